@@ -1,0 +1,91 @@
+#include "engine/assets/Texture.h"
+
+#include <algorithm>
+
+#include "engine/core/Error.h"
+
+namespace engine {
+
+std::uint64_t Texture::NextId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+Texture::Texture(int width, int height, Color32 fill)
+    : width_(width), height_(height), id_(NextId()), pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), fill) {
+  if (width <= 0 || height <= 0) throw Error("texture size must be positive");
+  MarkAllDirty();
+}
+
+Texture::Texture(int width, int height, std::vector<Color32> pixels)
+    : width_(width), height_(height), id_(NextId()), pixels_(std::move(pixels)) {
+  if (width <= 0 || height <= 0 || pixels_.size() != static_cast<std::size_t>(width) * height)
+    throw Error("texture pixels do not match its size");
+  MarkAllDirty();
+}
+
+Texture::Texture(const Texture& other)
+    : name(other.name), width_(other.width_), height_(other.height_), id_(NextId()), pixels_(other.pixels_) {
+  MarkAllDirty();
+}
+
+void Texture::SetPixel32(int x, int y, Color32 c) {
+  pixels_[Index(x, y)] = c;
+  MarkDirty({x, y, 1, 1});
+}
+
+void Texture::CheckBlock(IntRect b, std::size_t count) const {
+  if (b.x < 0 || b.y < 0 || b.w < 0 || b.h < 0 || b.x + b.w > width_ || b.y + b.h > height_)
+    throw Error("pixel block outside texture '" + name + "'");
+  if (count < static_cast<std::size_t>(b.w) * b.h) throw Error("pixel block buffer too small");
+}
+
+void Texture::GetPixels32(IntRect b, std::span<Color32> out) const {
+  CheckBlock(b, out.size());
+  for (int row = 0; row < b.h; ++row)
+    std::copy_n(pixels_.begin() + Index(b.x, b.y + row), b.w, out.begin() + static_cast<std::size_t>(row) * b.w);
+}
+
+void Texture::SetPixels32(IntRect b, std::span<const Color32> in) {
+  CheckBlock(b, in.size());
+  for (int row = 0; row < b.h; ++row)
+    std::copy_n(in.begin() + static_cast<std::size_t>(row) * b.w, b.w, pixels_.begin() + Index(b.x, b.y + row));
+  MarkDirty(b);
+}
+
+std::vector<Color> Texture::GetPixels(IntRect b) const {
+  CheckBlock(b, static_cast<std::size_t>(b.w) * b.h);
+  std::vector<Color> out;
+  out.reserve(static_cast<std::size_t>(b.w) * b.h);
+  for (int row = 0; row < b.h; ++row)
+    for (int col = 0; col < b.w; ++col) out.push_back(Color::From32(pixels_[Index(b.x + col, b.y + row)]));
+  return out;
+}
+
+void Texture::SetPixels(IntRect b, std::span<const Color> in) {
+  CheckBlock(b, in.size());
+  for (int row = 0; row < b.h; ++row)
+    for (int col = 0; col < b.w; ++col)
+      pixels_[Index(b.x + col, b.y + row)] = in[static_cast<std::size_t>(row) * b.w + col].ToColor32();
+  MarkDirty(b);
+}
+
+void Texture::MarkDirty(IntRect b) {
+  if (b.Empty()) return;
+  ++version_;
+  if (dirty_.Empty()) {
+    dirty_ = b;
+    return;
+  }
+  int x0 = std::min(dirty_.x, b.x), y0 = std::min(dirty_.y, b.y);
+  int x1 = std::max(dirty_.x + dirty_.w, b.x + b.w), y1 = std::max(dirty_.y + dirty_.h, b.y + b.h);
+  dirty_ = {x0, y0, x1 - x0, y1 - y0};
+}
+
+IntRect Texture::TakeDirty() {
+  IntRect d = dirty_;
+  dirty_ = {};
+  return d;
+}
+
+}  // namespace engine

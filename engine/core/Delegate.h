@@ -1,0 +1,69 @@
+#pragma once
+// A callback that, when bound from an object and a member function, compares equal to
+// another delegate bound from the same object and method. Lambdas compare equal only
+// to copies of themselves.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <typeindex>
+#include <utility>
+
+namespace engine {
+
+template <class Signature>
+class Delegate;
+
+template <class R, class... A>
+class Delegate<R(A...)> {
+ public:
+  Delegate() = default;
+
+  template <class T>
+  Delegate(T* object, R (T::*method)(A...)) : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
+                                              object_(object),
+                                              type_(typeid(T)) {
+    StoreMethod(method);
+  }
+
+  template <class T>
+  Delegate(const T* object, R (T::*method)(A...) const)
+      : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }), object_(object), type_(typeid(T)) {
+    StoreMethod(method);
+  }
+
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Delegate> && std::is_invocable_r_v<R, F&, A...>)
+  Delegate(F&& f) : fn_(std::forward<F>(f)), identity_(NextIdentity()) {}
+
+  R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  const void* Target() const { return object_; }
+
+  friend bool operator==(const Delegate& x, const Delegate& y) {
+    if (x.identity_ != 0 || y.identity_ != 0) return x.identity_ == y.identity_;
+    if (!x.fn_ || !y.fn_) return !x.fn_ && !y.fn_;
+    return x.object_ == y.object_ && x.type_ == y.type_ && x.method_ == y.method_;
+  }
+
+ private:
+  template <class M>
+  void StoreMethod(M method) {
+    static_assert(sizeof(M) <= sizeof(method_), "member function pointer too large");
+    std::memcpy(method_.data(), &method, sizeof(M));
+  }
+
+  static std::uint64_t NextIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+  }
+
+  std::function<R(A...)> fn_;
+  const void* object_ = nullptr;
+  std::type_index type_ = typeid(void);
+  std::array<unsigned char, 2 * sizeof(void*)> method_{};
+  std::uint64_t identity_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The engine context every object and component reaches through engine(): time,
+// scenes, the main-thread queue, the random source, input and the backend, plus the
+// engine's own modules (resources, event system, renderer) made on first use.
+// app/ builds one per process; tests build one per case on the null backend.
+//
+// Frame order (Tick): input and pointer events, main-thread actions, fixed steps,
+// Start and Update, routines, LateUpdate, commit of deferred changes (destruction,
+// scene load). Render() then draws without changing any state.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+struct DrawList;
+
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+};
+
+class Engine final {
+ public:
+  explicit Engine(Backend& backend);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Backend& backend() { return backend_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  SceneManager& scenes() { return *scenes_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  Input& input() { return input_; }
+  Random& random() { return *random_; }
+  void SetRandom(std::unique_ptr<Random> random) { random_ = std::move(random); }
+
+  // An engine module (T has a constructor taking Engine&), made on first use and
+  // kept for the engine's life.
+  template <class T>
+  T& Module() {
+    auto& slot = modules_[typeid(T)];
+    if (!slot) slot = std::make_unique<T>(*this);
+    return static_cast<T&>(*slot);
+  }
+
+  // Objects. A new object goes under the parent, or to the active scene's roots.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Destruction happens when the frame's deferred changes are committed.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Moves a root object to the scene that survives scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+  // An active object by name or "a/b/c" path from a root; null when absent.
+  GameObject* Find(std::string_view nameOrPath);
+  // Like Find, but absence is the engine's error.
+  GameObject& FindRequired(std::string_view nameOrPath);
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) {
+    for (Scene* s : LoadedScenes())
+      if (T* t = s->root().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  std::vector<Scene*> LoadedScenes();
+
+  // One frame of the given real duration (seconds), then the commit.
+  void Tick(float realDelta);
+  // Builds the frame's draw list and hands it to the backend.
+  void Render();
+  // Hooks the renderer module installs; called by Render() in order.
+  Event<DrawList&> collectDraw;
+  // Pointer events, after Input has been updated (the event system listens).
+  Event<const InputEvent&> pointerEvent;
+
+  bool quitRequested() const { return quitRequested_; }
+  void Quit() { quitRequested_ = true; }
+
+  // Runs a component callback; an error is logged with where it happened and the
+  // frame goes on.
+  template <class F>
+  void Guard(const Component& c, std::string_view what, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportError(c, what, e.what());
+    }
+  }
+  int errorCount() const { return errorCount_; }
+
+  // Commits destruction and a pending scene load now (also done by Tick).
+  void CommitDeferred();
+
+ private:
+  void ReportError(const Component& c, std::string_view what, const char* message);
+  void CollectComponents(GameObject& o, std::vector<Component*>& out);
+
+  Backend& backend_;
+  Time time_;
+  MainThreadQueue mainThread_;
+  Input input_;
+  std::unique_ptr<Random> random_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
+  std::vector<Ref<GameObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  std::vector<Component*> frameComponents_;
+  std::vector<InputEvent> frameEvents_;
+  bool quitRequested_ = false;
+  int errorCount_ = 0;
+  std::unique_ptr<SceneManager> scenes_;  // last: its scenes end before the rest
+};
+
+}  // namespace engine

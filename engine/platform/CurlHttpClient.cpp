@@ -1,0 +1,250 @@
+#include "engine/platform/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct Transfer {
+  HttpRequestId id = 0;
+  CURL* easy = nullptr;
+  curl_mime* mime = nullptr;
+  curl_slist* headers = nullptr;
+  bool attached = false;  // added to the multi handle
+  std::string setupError;  // set when the request could not be built
+  std::vector<std::uint8_t> body;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  HttpCallback done;
+
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    // The form must outlive the easy handle that sends it.
+    curl_easy_cleanup(easy);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
+  }
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  try {
+    transfer->body.insert(transfer->body.end(), data, data + size * count);
+  } catch (...) {
+    return 0;  // curl ends the transfer with a write error
+  }
+  return size * count;
+}
+
+// A line break in a header or field name would let a value smuggle in headers of
+// its own.
+bool IsSafeText(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
+bool IsSafeName(std::string_view name) {
+  return !name.empty() && IsSafeText(name) && name.find_first_of(":; \t") == std::string_view::npos;
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw Error("libcurl failed to initialise");
+  });
+}
+
+}  // namespace
+
+struct CurlHttpClient::Impl {
+  HttpClientOptions options;
+  CURLM* multi = nullptr;
+  std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
+  HttpRequestId lastId = 0;
+  bool polling = false;
+
+  std::string Setup(Transfer& t, const std::string& url, const HttpFormFields* form, const HttpHeaders& headers);
+  HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers,
+                      HttpCallback done);
+  std::unique_ptr<Transfer> Take(HttpRequestId id);
+  static HttpResponse Finish(Transfer& t, CURLcode result);
+};
+
+std::string CurlHttpClient::Impl::Setup(Transfer& t, const std::string& url, const HttpFormFields* form,
+                                        const HttpHeaders& headers) {
+  t.easy = curl_easy_init();
+  if (!t.easy) return "cannot create a transfer";
+  if (!IsSafeText(url)) return "invalid character in the address";
+
+  // Without this curl waits for "100 Continue" before sending larger forms.
+  if (form) t.headers = curl_slist_append(t.headers, "Expect:");
+  for (const auto& [name, value] : headers) {
+    if (!IsSafeName(name) || !IsSafeText(value)) return "invalid request header \"" + name + "\"";
+    // "Name;" is curl's way to send a header with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+    if (!grown) return "out of memory";
+    t.headers = grown;
+  }
+
+  CURL* e = t.easy;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+  if (curl_easy_setopt(e, CURLOPT_URL, url.c_str()) != CURLE_OK) return "invalid address";
+
+  if (form) {
+    t.mime = curl_mime_init(e);
+    if (!t.mime) return "out of memory";
+    for (const auto& [name, value] : *form) {
+      if (!IsSafeText(name)) return "invalid form field name \"" + name + "\"";
+      curl_mimepart* part = curl_mime_addpart(t.mime);
+      if (!part || curl_mime_name(part, name.c_str()) != CURLE_OK ||
+          curl_mime_data(part, value.data(), value.size()) != CURLE_OK) {
+        return "out of memory";
+      }
+    }
+    curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
+  return "";
+}
+
+HttpRequestId CurlHttpClient::Impl::Start(const std::string& url, const HttpFormFields* form,
+                                          const HttpHeaders& headers, HttpCallback done) {
+  auto t = std::make_unique<Transfer>();
+  t->id = ++lastId;
+  t->done = std::move(done);
+  t->setupError = Setup(*t, url, form, headers);
+  if (t->setupError.empty()) {
+    if (curl_multi_add_handle(multi, t->easy) == CURLM_OK) {
+      t->attached = true;
+    } else {
+      t->setupError = "cannot start the transfer";
+    }
+  }
+  const HttpRequestId id = t->id;
+  transfers.emplace(id, std::move(t));
+  return id;
+}
+
+std::unique_ptr<Transfer> CurlHttpClient::Impl::Take(HttpRequestId id) {
+  auto it = transfers.find(id);
+  if (it == transfers.end()) return nullptr;
+  std::unique_ptr<Transfer> t = std::move(it->second);
+  transfers.erase(it);
+  if (t->attached) {
+    curl_multi_remove_handle(multi, t->easy);
+    t->attached = false;
+  }
+  return t;
+}
+
+HttpResponse CurlHttpClient::Impl::Finish(Transfer& t, CURLcode result) {
+  HttpResponse r;
+  if (!t.setupError.empty()) {
+    r.isNetworkError = true;
+    r.error = t.setupError;
+    return r;
+  }
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+  if (result != CURLE_OK) {
+    r.isNetworkError = true;
+    r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+    return r;  // a partial body is of no use to anyone
+  }
+  r.isHttpError = r.status >= 400;
+  if (r.isHttpError) r.error = "HTTP status " + std::to_string(r.status);
+  r.body = std::move(t.body);
+  return r;
+}
+
+CurlHttpClient::CurlHttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>()) {
+  InitCurlOnce();
+  impl_->options = options;
+  impl_->multi = curl_multi_init();
+  if (!impl_->multi) throw Error("libcurl: cannot create a transfer set");
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  for (auto& [id, t] : impl_->transfers) {
+    if (t->attached) curl_multi_remove_handle(impl_->multi, t->easy);
+  }
+  impl_->transfers.clear();
+  curl_multi_cleanup(impl_->multi);
+}
+
+HttpRequestId CurlHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers,
+                                   HttpCallback done) {
+  return impl_->Start(url, &form, headers, std::move(done));
+}
+
+HttpRequestId CurlHttpClient::Get(std::string url, HttpHeaders headers, HttpCallback done) {
+  return impl_->Start(url, nullptr, headers, std::move(done));
+}
+
+void CurlHttpClient::Cancel(HttpRequestId id) { impl_->Take(id); }
+
+std::size_t CurlHttpClient::PendingCount() const { return impl_->transfers.size(); }
+
+void CurlHttpClient::Poll() {
+  Impl& s = *impl_;
+  if (s.polling) return;  // a callback polling again would deliver out of order
+  s.polling = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{s.polling};
+
+  int running = 0;
+  if (const CURLMcode mc = curl_multi_perform(s.multi, &running); mc != CURLM_OK) {
+    Log::Error(std::string("http: ") + curl_multi_strerror(mc));
+  }
+
+  // Requests that never started are answered first, oldest first.
+  std::vector<HttpRequestId> unstarted;
+  for (const auto& [id, t] : s.transfers) {
+    if (!t->attached) unstarted.push_back(id);
+  }
+  for (HttpRequestId id : unstarted) {
+    std::unique_ptr<Transfer> t = s.Take(id);
+    if (!t) continue;  // cancelled by an earlier callback
+    const HttpResponse r = Finish(*t, CURLE_OK);
+    HttpCallback done = std::move(t->done);
+    t.reset();
+    if (done) done(r);
+  }
+
+  // One message at a time: a callback may cancel another finished transfer, and
+  // removing it from the multi handle also drops its queued message.
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    const CURLcode result = msg->data.result;
+    char* owner = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+    std::unique_ptr<Transfer> t = s.Take(reinterpret_cast<Transfer*>(owner)->id);
+    if (!t) continue;
+    const HttpResponse r = Finish(*t, result);
+    HttpCallback done = std::move(t->done);
+    t.reset();
+    if (done) done(r);
+  }
+}
+
+}  // namespace engine

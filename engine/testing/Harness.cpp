@@ -1,0 +1,54 @@
+#include "engine/testing/Harness.h"
+
+namespace engine {
+
+Harness::Harness() : engine_(std::make_unique<Engine>(backend_)) { engine_->SetRandom(std::make_unique<DefaultRandom>(12345)); }
+
+Harness::~Harness() { engine_.reset(); }
+
+void Harness::LoadScene(int buildIndex) {
+  engine_->scenes().LoadScene(buildIndex);
+  engine_->CommitDeferred();
+}
+
+void Harness::Frame() {
+  backend_.now += step;
+  engine_->Tick(step);
+  engine_->Render();
+}
+
+void Harness::Frames(int count) {
+  for (int i = 0; i < count; ++i) Frame();
+}
+
+void Harness::Seconds(float seconds) {
+  int frames = static_cast<int>(std::ceil(seconds / step - 1e-4f));
+  Frames(frames < 1 ? 1 : frames);
+}
+
+void Harness::Press(glm::vec2 screen) { backend_.Push({InputEvent::Type::PointerDown, screen}); }
+void Harness::Move(glm::vec2 screen) { backend_.Push({InputEvent::Type::PointerMove, screen}); }
+void Harness::Release(glm::vec2 screen) { backend_.Push({InputEvent::Type::PointerUp, screen}); }
+
+void Harness::Tap(glm::vec2 screen) {
+  Press(screen);
+  Frame();
+  Release(screen);
+  Frame();
+}
+
+void Harness::Drag(glm::vec2 from, glm::vec2 to, int frames) {
+  Press(from);
+  Frame();
+  for (int i = 1; i <= frames; ++i) {
+    float t = static_cast<float>(i) / frames;
+    Move(from + (to - from) * t);
+    Frame();
+  }
+  Release(to);
+  Frame();
+}
+
+GameObject& Harness::Get(std::string_view path) { return engine_->FindRequired(path); }
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+# zelk_svg_size(<svg file> <scale in thousandths> <out width> <out height>)
+# The pixel size a picture is drawn at: its root element's width/height (whole
+# pixels of the 1280x720 reference layout) times the art scale. Fails naming
+# the file when the size is missing or not in pixels, since paintable textures
+# rely on coming out at exactly that size.
+function(zelk_svg_size svg scale_milli out_w out_h)
+  file(READ "${svg}" content)
+  string(REGEX MATCH "<svg[ \t\r\n][^>]*>" tag "${content}")
+  if(NOT tag)
+    message(FATAL_ERROR "${svg}: no <svg> element")
+  endif()
+  foreach(dim width height)
+    string(REGEX MATCH "[ \t\r\n]${dim}=[\"']([^\"']*)[\"']" m "${tag}")
+    if(NOT m)
+      message(FATAL_ERROR "${svg}: the <svg> element needs a ${dim} in pixels")
+    endif()
+    set(value "${CMAKE_MATCH_1}")
+    if(NOT value MATCHES "^([0-9]+)(px)?$")
+      message(FATAL_ERROR "${svg}: ${dim}=\"${value}\" must be a whole number of pixels")
+    endif()
+    math(EXPR px "(${CMAKE_MATCH_1} * ${scale_milli} + 500) / 1000")
+    if(px LESS 1)
+      message(FATAL_ERROR "${svg}: ${dim} ${value} comes out at zero pixels")
+    endif()
+    set(${dim} ${px})
+  endforeach()
+  set(${out_w} ${width} PARENT_SCOPE)
+  set(${out_h} ${height} PARENT_SCOPE)
+endfunction()
+
+# zelk_png_size(<png file> <out width> <out height>): reads the PNG header;
+# empty results when the file is not a PNG.
+function(zelk_png_size png out_w out_h)
+  set(${out_w} "" PARENT_SCOPE)
+  set(${out_h} "" PARENT_SCOPE)
+  if(NOT EXISTS "${png}")
+    return()
+  endif()
+  file(READ "${png}" head LIMIT 24 HEX)
+  set(x4 "[0-9a-f][0-9a-f][0-9a-f][0-9a-f]")  # CMake regexes have no {n}
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d49484452(${x4}${x4})(${x4}${x4})$")
+    return()
+  endif()
+  math(EXPR w "0x${CMAKE_MATCH_1}")
+  math(EXPR h "0x${CMAKE_MATCH_2}")
+  set(${out_w} ${w} PARENT_SCOPE)
+  set(${out_h} ${h} PARENT_SCOPE)
+endfunction()

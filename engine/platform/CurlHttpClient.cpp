@@ -4,7 +4,6 @@
 
 #include <map>
 #include <mutex>
-#include <optional>
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -17,7 +16,7 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
-  bool attached = false;  // added to the multi handle
+  bool attached = false;   // added to the multi handle
   std::string setupError;  // set when the request could not be built
   std::vector<std::uint8_t> body;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -46,7 +45,9 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 // A line break in a header or field name would let a value smuggle in headers of
 // its own.
-bool IsSafeText(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+bool IsSafeText(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 bool IsSafeName(std::string_view name) {
   return !name.empty() && IsSafeText(name) && name.find_first_of(":; \t") == std::string_view::npos;
@@ -68,7 +69,8 @@ struct CurlHttpClient::Impl {
   HttpRequestId lastId = 0;
   bool polling = false;
 
-  std::string Setup(Transfer& t, const std::string& url, const HttpFormFields* form, const HttpHeaders& headers);
+  std::string Setup(Transfer& t, const std::string& url, const HttpFormFields* form,
+                    const HttpHeaders& headers);
   HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers,
                       HttpCallback done);
   std::unique_ptr<Transfer> Take(HttpRequestId id);
@@ -224,7 +226,7 @@ void CurlHttpClient::Poll() {
   for (HttpRequestId id : unstarted) {
     std::unique_ptr<Transfer> t = s.Take(id);
     if (!t) continue;  // cancelled by an earlier callback
-    const HttpResponse r = Finish(*t, CURLE_OK);
+    const HttpResponse r = Impl::Finish(*t, CURLE_OK);
     HttpCallback done = std::move(t->done);
     t.reset();
     if (done) done(r);
@@ -240,7 +242,7 @@ void CurlHttpClient::Poll() {
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
     std::unique_ptr<Transfer> t = s.Take(reinterpret_cast<Transfer*>(owner)->id);
     if (!t) continue;
-    const HttpResponse r = Finish(*t, result);
+    const HttpResponse r = Impl::Finish(*t, result);
     HttpCallback done = std::move(t->done);
     t.reset();
     if (done) done(r);

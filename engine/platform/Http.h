@@ -3,6 +3,7 @@
 // background of the frame loop: Poll, once per frame, advances them and calls each
 // finished request's callback on the polling thread.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,0 +1,79 @@
+#pragma once
+// The real backend over SDL2: a resizable window with an accelerated renderer (the
+// software renderer when there is none, or when asked), mouse and first touch as the
+// primary pointer, text with SDL2_ttf and the DejaVu fonts, sound with SDL2_mixer.
+// Only this folder sees SDL; this header shows none of its types.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Color.h"
+#include "engine/platform/Backend.h"
+
+namespace engine {
+
+class SdlAudioMixer;
+class SdlDevice;
+
+struct SdlBackendOptions {
+  int width = 1280;  // window size in screen points; the drawable may be larger (high DPI)
+  int height = 720;
+  bool fullscreen = false;  // the desktop's resolution, no mode switch
+  bool software = false;    // skip the accelerated renderer (scripted runs, tests, benchmarks)
+  bool vsync = true;
+  bool hidden = false;  // make no visible window (tests, benchmarks)
+  std::string title = "Carfix";
+};
+
+// A frame's pixels, top row first (as SDL and PNG files hold them).
+struct FrameImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Color32> pixels;
+  // Pixel (x, y) from the top-left corner.
+  Color32 At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+class SdlBackend final : public Backend {
+ public:
+  // Opens the window, renderer, fonts and sound. Throws engine::Error with SDL's
+  // reason when there is no video or no usable renderer; missing sound only warns.
+  explicit SdlBackend(const SdlBackendOptions& options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  glm::ivec2 ScreenSize() const override;
+  void PollEvents(std::vector<InputEvent>& out) override;
+  void Present(const DrawList& list) override;
+  AudioMixer& Audio() override;
+  Device& GetDevice() override;
+  glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override;
+  double Now() override;
+  // The last presented frame, drawn again off screen (what the window shows, whatever
+  // the renderer did with its buffers after presenting).
+  bool SaveScreenshot(const std::string& path) override;
+
+  FrameImage CaptureFrame();
+  // What the window's buffer holds now. Only the software renderer keeps the frame
+  // there after presenting; tests compare it with CaptureFrame.
+  FrameImage ReadWindow();
+
+  SdlAudioMixer& mixer();
+  SdlDevice& device();
+  // The window was closed or Device::Quit was called.
+  bool quitRequested() const;
+  bool vsync() const;
+  bool software() const;
+  std::string rendererName() const;
+  std::string videoDriver() const;
+  // Texture pixels uploaded by the last Present.
+  long long uploadedPixels() const;
+  std::size_t cachedTextures() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

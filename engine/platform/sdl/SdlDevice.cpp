@@ -1,0 +1,119 @@
+#include "engine/platform/sdl/SdlDevice.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+struct LanguageName {
+  const char* code;
+  const char* name;
+};
+
+// ISO 639-1 codes of the languages the game's table names.
+constexpr LanguageName kLanguages[] = {
+    {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
+    {"ca", "Catalan"},   {"zh", "Chinese"},    {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},
+    {"en", "English"},   {"et", "Estonian"},   {"fo", "Faroese"},    {"fi", "Finnish"},    {"fr", "French"},
+    {"de", "German"},    {"el", "Greek"},      {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
+    {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
+    {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},
+    {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
+    {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},
+    {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
+};
+
+std::string LocaleFromEnvironment() {
+  // The order glibc consults for message texts.
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) return v;
+  return "";
+}
+
+}  // namespace
+
+std::string SystemLanguageFromLocale(std::string_view locale) {
+  std::string code;
+  for (char c : locale) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (code.empty() || code == "c" || code == "posix") return "English";
+  for (const auto& l : kLanguages)
+    if (code == l.code) return l.name;
+  return "Unknown";
+}
+
+bool IsOpenableUrl(std::string_view url) {
+  std::size_t colon = url.find(':');
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    char c = url[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+  }
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  return colon + 1 < url.size();
+}
+
+SdlDevice::SdlDevice() {
+  facts.systemLanguage = SystemLanguageFromLocale(LocaleFromEnvironment());
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0 && host[0]) facts.deviceName = host;
+  utsname u{};
+  if (uname(&u) == 0) facts.deviceModel = std::string(u.sysname) + " " + u.machine;
+}
+
+SdlDevice::~SdlDevice() {
+  if (screenSaverDisabled_) SDL_EnableScreenSaver();
+  // Openers still running are left to finish on their own; collect the ones done.
+  Poll();
+}
+
+bool SdlDevice::OpenUrl(const std::string& url) {
+  if (!IsOpenableUrl(url)) {
+    Log::Warning("not opening '" + url + "': not a URL");
+    return false;
+  }
+  std::string program = "xdg-open";
+  std::string arg = url;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::Warning("cannot start xdg-open for '" + url + "'");
+    return false;
+  }
+  children_.push_back(pid);
+  return true;
+}
+
+void SdlDevice::Poll() {
+  std::erase_if(children_, [](int pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+  if (facts.neverSleep != screenSaverDisabled_) {
+    if (facts.neverSleep)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+    screenSaverDisabled_ = facts.neverSleep;
+  }
+}
+
+}  // namespace engine

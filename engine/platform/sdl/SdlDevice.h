@@ -1,0 +1,43 @@
+#pragma once
+// Device facts read from the desktop system, links opened with xdg-open, and the
+// application's quit request.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/Device.h"
+
+namespace engine {
+
+// The English name of a locale's language ("de_DE.UTF-8" -> "German"), in the
+// names the game's language table uses. "C", "POSIX" and empty mean English;
+// a language the table does not know is "Unknown".
+std::string SystemLanguageFromLocale(std::string_view locale);
+
+// True for text that has the form "scheme:rest" (RFC 3986 scheme, no spaces or
+// control characters), the only thing handed to the system's opener.
+bool IsOpenableUrl(std::string_view url);
+
+class SdlDevice final : public Device {
+ public:
+  SdlDevice();
+  ~SdlDevice() override;
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+
+  // Starts `xdg-open URL` (no shell: the link comes from outside). False when the
+  // link is not a URL or the opener could not be started.
+  bool OpenUrl(const std::string& url) override;
+  void Quit() override { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Backend side, once per frame: collects finished openers and applies neverSleep.
+  void Poll();
+
+ private:
+  bool quitRequested_ = false;
+  bool screenSaverDisabled_ = false;
+  std::vector<int> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+  Color32 c32 = c.ToColor32();
+  return {c32.r, c32.g, c32.b, c32.a};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), text_(renderer, std::move(fonts)) {}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+}
+
+SDL_Texture* SdlRenderer::Sync(const Texture& texture) {
+  auto [it, fresh] = textures_.try_emplace(texture.id());
+  GpuTexture& gpu = it->second;
+  gpu.lastFrame = frame_;
+  if (fresh) {
+    gpu.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, texture.width(),
+                                    texture.height());
+    if (!gpu.texture) {
+      Log::Error("cannot make a " + std::to_string(texture.width()) + "x" + std::to_string(texture.height()) + " texture '" +
+                 texture.name + "': " + SDL_GetError());
+      textures_.erase(it);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(gpu.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(gpu.texture, SDL_ScaleModeLinear);
+  }
+  if (gpu.version == texture.version()) return gpu.texture;
+  IntRect dirty = texture.TakeDirty();
+  IntRect whole{0, 0, texture.width(), texture.height()};
+  // A fresh GPU copy has nothing yet; a region taken by someone else is not known.
+  if (fresh || dirty.Empty()) dirty = whole;
+  int x0 = std::max(dirty.x, 0), y0 = std::max(dirty.y, 0);
+  int x1 = std::min(dirty.x + dirty.w, whole.w), y1 = std::min(dirty.y + dirty.h, whole.h);
+  if (x1 > x0 && y1 > y0) Upload(gpu.texture, texture, {x0, y0, x1 - x0, y1 - y0});
+  gpu.version = texture.version();
+  return gpu.texture;
+}
+
+void SdlRenderer::Upload(SDL_Texture* target, const Texture& texture, IntRect r) {
+  // Engine rows run bottom-up, SDL's top-down: the region's top row is texture row
+  // r.y + r.h - 1 and lands at SDL row height - (r.y + r.h).
+  SDL_Rect rect{r.x, texture.height() - (r.y + r.h), r.w, r.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(target, &rect, &pixels, &pitch) != 0) {
+    Log::Error(std::string("cannot update texture '") + texture.name + "': " + SDL_GetError());
+    return;
+  }
+  auto src = texture.pixels();
+  for (int row = 0; row < r.h; ++row) {
+    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
+    const Color32* in = src.data() + static_cast<std::size_t>(r.y + r.h - 1 - row) * texture.width() + r.x;
+    for (int col = 0; col < r.w; ++col) {
+      Color32 c = in[col];
+      out[col] = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    }
+  }
+  SDL_UnlockTexture(target);
+  uploadedPixels_ += static_cast<std::int64_t>(r.w) * r.h;
+}
+
+void SdlRenderer::AddQuad(SDL_Texture* texture, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color) {
+  if (ops_.empty() || ops_.back().kind != Op::Kind::Draw || ops_.back().texture != texture) {
+    Op op{Op::Kind::Draw};
+    op.texture = texture;
+    op.firstIndex = static_cast<int>(indices_.size());
+    ops_.push_back(op);
+  }
+  SDL_Color c = ToSdl(color);
+  int base = static_cast<int>(vertices_.size());
+  for (int i = 0; i < 4; ++i) vertices_.push_back({{corners[i].x, corners[i].y}, c, {uv[i].x, uv[i].y}});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+  ops_.back().indexCount += 6;
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+  ++frame_;
+  uploadedPixels_ = 0;
+  clear_ = ToSdl(list.clearColor);
+  clear_.a = 255;
+  vertices_.clear();
+  indices_.clear();
+  ops_.clear();
+  clips_.clear();
+  static const glm::vec2 kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const DrawCommand& cmd : list.commands) {
+    switch (cmd.kind) {
+      case DrawCommand::Kind::Quad: {
+        const DrawQuad& q = cmd.quad;
+        if (q.color.a <= 0) break;
+        SDL_Texture* texture = nullptr;
+        if (q.texture && !(texture = Sync(*q.texture))) break;
+        AddQuad(texture, q.corners, q.uv, q.color);
+        break;
+      }
+      case DrawCommand::Kind::Text:
+        text_.Layout(cmd.text, frame_, [&](const SdlText::Piece& p) { AddQuad(p.texture, p.corners, kWholeTexture, cmd.text.color); });
+        break;
+      case DrawCommand::Kind::PushClip: {
+        int x0 = static_cast<int>(std::lround(cmd.clipMin.x)), y0 = static_cast<int>(std::lround(cmd.clipMin.y));
+        int x1 = static_cast<int>(std::lround(cmd.clipMax.x)), y1 = static_cast<int>(std::lround(cmd.clipMax.y));
+        ClipState s{true, false, {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}};
+        if (!clips_.empty() && clips_.back().clipped) s.rect = Intersect(s.rect, clips_.back().rect);
+        s.nothing = s.rect.w <= 0 || s.rect.h <= 0;
+        clips_.push_back(s);
+        ops_.push_back({Op::Kind::Clip, nullptr, 0, 0, s.clipped, s.nothing, s.rect});
+        break;
+      }
+      case DrawCommand::Kind::PopClip: {
+        if (clips_.empty()) break;  // unbalanced pop: nothing to undo
+        clips_.pop_back();
+        ClipState s = clips_.empty() ? ClipState{} : clips_.back();
+        ops_.push_back({Op::Kind::Clip, nullptr, 0, 0, s.clipped, s.nothing, s.rect});
+        break;
+      }
+    }
+  }
+  Execute();
+  text_.Trim(frame_);
+  Evict();
+}
+
+void SdlRenderer::Redraw() { Execute(); }
+
+void SdlRenderer::Execute() const {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  SDL_RenderClear(renderer_);
+  bool nothing = false;
+  for (const Op& op : ops_) {
+    if (op.kind == Op::Kind::Clip) {
+      // An empty rect is not handed to SDL: some renderers treat it as "no clip".
+      nothing = op.nothing;
+      if (!nothing) SDL_RenderSetClipRect(renderer_, op.clipped ? &op.rect : nullptr);
+      continue;
+    }
+    if (nothing || op.indexCount == 0) continue;
+    if (SDL_RenderGeometry(renderer_, op.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data() + op.firstIndex, op.indexCount) != 0) {
+      if (!reportedFailure_) Log::Error(std::string("drawing failed: ") + SDL_GetError());
+      reportedFailure_ = true;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::Evict() {
+  std::erase_if(textures_, [&](auto& entry) {
+    if (frame_ - entry.second.lastFrame <= kEvictAfterFrames) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Turns a DrawList into SDL_RenderGeometry batches over an SDL_Renderer and keeps
+// the GPU side of textures: one streaming texture per engine Texture (by id),
+// refreshed over its dirty region only, dropped when not drawn for a while.
+// The last frame is kept as built, so it can be drawn again into a target texture
+// for a screenshot. Internal to the SDL backend.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/Texture.h"
+#include "engine/platform/DrawList.h"
+#include "engine/platform/sdl/SdlText.h"
+
+namespace engine {
+
+class SdlRenderer final {
+ public:
+  // A texture not drawn for this many frames gives its GPU copy back.
+  static constexpr long kEvictAfterFrames = 600;
+
+  SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Builds the frame (uploading what changed) and draws it to the current target.
+  void Draw(const DrawList& list);
+  // Draws the last built frame again to the current target.
+  void Redraw();
+
+  SdlText& text() { return text_; }
+  std::size_t cachedTextures() const { return textures_.size(); }
+  // Pixels the last uploads wrote (tests and benchmarks check the dirty region).
+  std::int64_t uploadedPixels() const { return uploadedPixels_; }
+
+ private:
+  struct GpuTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    long lastFrame = 0;
+  };
+  struct Op {
+    enum class Kind { Draw, Clip } kind;
+    SDL_Texture* texture = nullptr;
+    int firstIndex = 0;
+    int indexCount = 0;
+    bool clipped = false;  // Clip: a clip rect applies
+    bool nothing = false;  // Clip: the rect is empty, nothing shows
+    SDL_Rect rect{};
+  };
+  struct ClipState {
+    bool clipped = false;
+    bool nothing = false;
+    SDL_Rect rect{};
+  };
+
+  SDL_Texture* Sync(const Texture& texture);
+  void Upload(SDL_Texture* target, const Texture& texture, IntRect region);
+  void AddQuad(SDL_Texture* texture, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color);
+  void Execute() const;
+  void Evict();
+
+  SDL_Renderer* renderer_;
+  SdlText text_;
+  long frame_ = 0;
+  std::int64_t uploadedPixels_ = 0;
+  std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  // The frame as built.
+  SDL_Color clear_{0, 0, 0, 255};
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Op> ops_;
+  std::vector<ClipState> clips_;
+  mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame
+};
+
+}  // namespace engine

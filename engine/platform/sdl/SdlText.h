@@ -1,0 +1,88 @@
+#pragma once
+// Text with SDL2_ttf: the DejaVu fonts, line breaking at a width, and white line
+// textures cached per (font size, weight, line) under an LRU bound; the colour is
+// applied when the line is drawn, so one texture serves every colour.
+// Internal to the SDL backend.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/platform/DrawList.h"
+
+namespace engine {
+
+struct FontFiles {
+  std::filesystem::path regular;
+  std::filesystem::path bold;
+};
+
+// The DejaVu Sans files of the distribution's font package, or what fontconfig
+// answers for that family. Throws engine::Error when neither has them.
+FontFiles FindDejaVuFonts();
+
+class SdlText final {
+ public:
+  // Line textures kept at most (least recently drawn go first).
+  static constexpr std::size_t kMaxLines = 1024;
+
+  SdlText(SDL_Renderer* renderer, FontFiles files);
+  ~SdlText();
+  SdlText(const SdlText&) = delete;
+  SdlText& operator=(const SdlText&) = delete;
+
+  glm::vec2 Measure(std::string_view text, float fontSize, bool bold, float wrapWidth);
+
+  // A line of a laid-out text: its texture and where its corners go (top-left,
+  // top-right, bottom-right, bottom-left, screen pixels).
+  struct Piece {
+    SDL_Texture* texture;
+    glm::vec2 corners[4];
+  };
+  // The pieces of a text drawn in its box: lines aligned across the box, the block
+  // centred down it, everything turned about the box's centre.
+  void Layout(const DrawText& text, long frame, const std::function<void(const Piece&)>& emit);
+  // Drops line textures beyond the bound, never ones drawn in `frame`.
+  void Trim(long frame);
+
+  std::size_t cachedLines() const { return lines_.size(); }
+
+ private:
+  struct Line {
+    std::string text;
+    int width = 0;
+  };
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    long lastFrame = 0;
+    std::list<std::string>::iterator order;
+  };
+
+  TTF_Font* Font(int pixels, bool bold);
+  int Width(TTF_Font* font, const std::string& s);
+  const std::vector<Line>& Lines(TTF_Font* font, int pixels, bool bold, std::string_view text, float wrapWidth);
+  void Wrap(TTF_Font* font, std::string_view paragraph, float wrapWidth, std::vector<Line>& out);
+  Cached* LineTexture(TTF_Font* font, int pixels, bool bold, const std::string& line, long frame);
+
+  SDL_Renderer* renderer_;
+  FontFiles files_;
+  bool ttfStarted_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // Line breaking of recent texts; cleared whole when it grows past its bound.
+  std::unordered_map<std::string, std::vector<Line>> layouts_;
+  std::unordered_map<std::string, Cached> lines_;
+  std::list<std::string> order_;  // most recently drawn first
+};
+
+}  // namespace engine

@@ -1,0 +1,339 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/platform/CurlHttpClient.h"
+#include "engine/platform/Gzip.h"
+#include "support/TestHttpServer.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::RecordedRequest;
+using testsupport::Reply;
+using testsupport::TestHttpServer;
+
+class CurlHttpClientTest : public testing::Test {
+ protected:
+  // Polls as the frame loop does until `done`; the bound only keeps a broken build
+  // from hanging and is far beyond any expected duration.
+  void PollUntil(const std::function<bool()>& done, CurlHttpClient& client) {
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "request never finished";
+      client.Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  void PollFor(std::chrono::milliseconds span, CurlHttpClient& client) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      client.Poll();
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+
+  // Starts one request and polls until its callback ran exactly once.
+  HttpResponse Await(const std::function<HttpRequestId(HttpCallback)>& start) {
+    return Await(start, client_);
+  }
+  HttpResponse Await(const std::function<HttpRequestId(HttpCallback)>& start, CurlHttpClient& client) {
+    int calls = 0;
+    HttpResponse got;
+    start([&](const HttpResponse& r) {
+      ++calls;
+      got = r;
+    });
+    EXPECT_EQ(calls, 0) << "callback ran inside the call that started the request";
+    PollUntil([&] { return calls > 0; }, client);
+    PollFor(20ms, client);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(client.PendingCount(), 0u);
+    return got;
+  }
+  HttpResponse AwaitGet(const std::string& url, HttpHeaders headers = {}) {
+    return Await([&](HttpCallback cb) { return client_.Get(url, headers, std::move(cb)); });
+  }
+
+  TestHttpServer server_;
+  CurlHttpClient client_;  // declared last: it closes its connections before the server stops
+};
+
+TEST_F(CurlHttpClientTest, PostSendsTheFormInOrderWithTheHeaders) {
+  server_.On("/api/init", Reply::Text("{\"ok\":1}"));
+  const HttpFormFields form = {{"Z", "first field, last name"},
+                               {"A", "1"},
+                               {"dup", "x"},
+                               {"dup", "y"},
+                               {"utf", "Grüße 日本"},
+                               {"json", "{\"a\":[1,2],\"b\":\"q\\\"\"}"},
+                               {"lines", "a\r\nb\n--boundary-like--"},
+                               {"blank", ""}};
+  const HttpResponse r = Await([&](HttpCallback cb) {
+    return client_.Post(server_.Url("/api/init?id=acc&token=tok"), form,
+                        {{"X-Custom", "value 1"}, {"X-Second", "2"}}, std::move(cb));
+  });
+  EXPECT_FALSE(r.isNetworkError) << r.error;
+  EXPECT_FALSE(r.isHttpError);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Text(), "{\"ok\":1}");
+  EXPECT_TRUE(r.error.empty());
+
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  const RecordedRequest got = server_.Requests()[0];
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.path, "/api/init");
+  EXPECT_EQ(got.query, (testsupport::NamedValues{{"id", "acc"}, {"token", "tok"}}));
+  EXPECT_EQ(got.form, form);
+  EXPECT_EQ(got.Header("X-Custom"), "value 1");
+  EXPECT_EQ(got.Header("X-Second"), "2");
+  EXPECT_EQ(got.Header("Content-Type").value_or("").rfind("multipart/form-data; boundary=", 0), 0u);
+  EXPECT_FALSE(got.Header("Expect").has_value());
+}
+
+// The test server's library drops headers with an empty value, so this one reads the
+// request head off a bare socket.
+TEST_F(CurlHttpClientTest, AHeaderWithAnEmptyValueIsSentEmpty) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  std::string head;
+  std::thread peer([&] {
+    const int c = ::accept(listener, nullptr, nullptr);
+    char buf[4096];
+    ssize_t n;
+    while (head.find("\r\n\r\n") == std::string::npos && (n = ::recv(c, buf, sizeof buf, 0)) > 0)
+      head.append(buf, n);
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::close(c);
+  });
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/api/event";
+  const HttpResponse r = AwaitGet(url, {{"Accept-Encoding", ""}, {"X-After", "1"}});
+  peer.join();
+  ::close(listener);
+  EXPECT_EQ(r.Text(), "ok");
+  EXPECT_NE(head.find("\r\nAccept-Encoding:\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nX-After: 1\r\n"), std::string::npos) << head;
+}
+
+TEST_F(CurlHttpClientTest, GetReturnsBinaryBodiesUnchanged) {
+  std::string bytes(1 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 256);
+  server_.On("/blob", Reply::Text(bytes));
+  const HttpResponse r = AwaitGet(server_.Url("/blob"), {{"Accept-Encoding", "gzip"}});
+  EXPECT_FALSE(r.isNetworkError) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Text(), bytes);
+  ASSERT_EQ(server_.RequestCount(), 1u);
+  EXPECT_EQ(server_.Requests()[0].method, "GET");
+  EXPECT_EQ(server_.Requests()[0].Header("Accept-Encoding"), "gzip");
+}
+
+TEST_F(CurlHttpClientTest, StatusCodesSetTheHttpErrorFlag) {
+  struct Case {
+    int status;
+    std::string body;
+    bool httpError;
+  };
+  const Case cases[] = {{200, "fine", false}, {201, "", false}, {204, "", false},    {399, "odd", false},
+                        {400, "bad", true},   {404, "", true},  {500, "boom", true}, {503, "later", true}};
+  for (const Case& c : cases) {
+    const std::string path = "/status" + std::to_string(c.status);
+    server_.On(path, Reply::Status(c.status, c.body));
+    const HttpResponse r = AwaitGet(server_.Url(path));
+    EXPECT_FALSE(r.isNetworkError) << c.status << ": " << r.error;
+    EXPECT_EQ(r.isHttpError, c.httpError) << c.status;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.Text(), c.body) << c.status;
+    EXPECT_EQ(r.error.empty(), !c.httpError) << c.status;
+  }
+}
+
+TEST_F(CurlHttpClientTest, UnreachableOrUnusableAddressesAreNetworkErrors) {
+  const std::string cases[] = {TestHttpServer::RefusingUrl("/api/init"),
+                               "http://",
+                               "not an address",
+                               "file:///etc/passwd",
+                               "ftp://127.0.0.1/x",
+                               "http://127.0.0.1:1/\r\nX-Injected: 1"};
+  for (const std::string& url : cases) {
+    const HttpResponse r = Await([&](HttpCallback cb) {
+      return client_.Post(url, {{"a", "b"}}, {}, std::move(cb));
+    });
+    EXPECT_TRUE(r.isNetworkError) << url;
+    EXPECT_FALSE(r.isHttpError) << url;
+    EXPECT_TRUE(r.body.empty()) << url;
+    EXPECT_FALSE(r.error.empty()) << url;
+  }
+  EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, HeadersThatWouldSmuggleLinesAreRefusedUnsent) {
+  server_.On("/x", Reply::Text("sent"));
+  const HttpHeaders cases[] = {{{"X-A", "1\r\nX-Injected: 1"}},
+                               {{"X-A\r\nX-Injected", "1"}},
+                               {{"X-A: b", "1"}},
+                               {{"", "1"}},
+                               {{"X-A", std::string("a\0b", 3)}}};
+  for (const HttpHeaders& headers : cases) {
+    const HttpResponse r = AwaitGet(server_.Url("/x"), headers);
+    EXPECT_TRUE(r.isNetworkError) << headers[0].first;
+    EXPECT_NE(r.error.find("header"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(server_.RequestCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, AReplyPastTheTimeoutIsANetworkError) {
+  CurlHttpClient client(HttpClientOptions{.timeout = 300ms, .connectTimeout = 300ms});
+  server_.On("/slow", Reply::Text("too late").Delayed(30s));
+  const HttpResponse r = Await(
+      [&](HttpCallback cb) {
+        return client.Post(server_.Url("/slow"), {{"a", "b"}}, {}, std::move(cb));
+      },
+      client);
+  EXPECT_TRUE(r.isNetworkError);
+  EXPECT_FALSE(r.isHttpError);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+}
+
+TEST_F(CurlHttpClientTest, GzipBodiesArriveAsSentForTheCallerToInflate) {
+  server_.On("/rules", Reply::Gzipped("{\"A\":3}"));
+  Reply declared = Reply::Gzipped("{\"A\":1}");
+  declared.headers.emplace_back("Content-Encoding", "gzip");
+  server_.On("/declared", declared);
+  server_.On("/bad", Reply::BadGzip());
+  server_.On("/empty", Reply::Text(""));
+
+  for (const char* path : {"/rules", "/declared"}) {
+    const HttpResponse r = AwaitGet(server_.Url(path), {{"Accept-Encoding", "gzip"}});
+    ASSERT_FALSE(r.isNetworkError) << r.error;
+    std::vector<std::uint8_t> text;
+    std::string error;
+    ASSERT_TRUE(Gunzip(r.body, text, &error)) << path << ": " << error;
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              path == std::string("/rules") ? "{\"A\":3}" : "{\"A\":1}");
+  }
+
+  const HttpResponse bad = AwaitGet(server_.Url("/bad"), {{"Accept-Encoding", "gzip"}});
+  ASSERT_FALSE(bad.isNetworkError) << bad.error;
+  EXPECT_EQ(bad.Text(), Reply::BadGzip().body);
+  std::vector<std::uint8_t> out;
+  EXPECT_FALSE(Gunzip(bad.body, out));
+
+  const HttpResponse empty = AwaitGet(server_.Url("/empty"), {{"Accept-Encoding", "gzip"}});
+  EXPECT_FALSE(empty.isNetworkError);
+  EXPECT_EQ(empty.status, 200);
+  EXPECT_TRUE(empty.body.empty());
+}
+
+TEST_F(CurlHttpClientTest, FollowsRedirectsButNotForever) {
+  server_.On("/old", Reply::Redirect("/new"));
+  server_.On("/new", Reply::Text("moved"));
+  server_.On("/loop", Reply::Redirect("/loop"));
+  const HttpResponse r = AwaitGet(server_.Url("/old"));
+  EXPECT_FALSE(r.isNetworkError) << r.error;
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Text(), "moved");
+
+  const HttpResponse loop = AwaitGet(server_.Url("/loop"));
+  EXPECT_TRUE(loop.isNetworkError);
+}
+
+TEST_F(CurlHttpClientTest, ACancelledRequestNeverCallsBack) {
+  server_.On("/slow", Reply::Text("late").Delayed(200ms));
+  bool called = false;
+  const HttpRequestId id =
+      client_.Post(server_.Url("/slow"), {{"a", "b"}}, {}, [&](const HttpResponse&) { called = true; });
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(client_.PendingCount(), 1u);
+  PollUntil([&] { return server_.RequestCount() == 1; }, client_);
+  client_.Cancel(id);
+  client_.Cancel(id);       // twice is harmless
+  client_.Cancel(id + 99);  // as is an unknown id
+  EXPECT_EQ(client_.PendingCount(), 0u);
+  PollFor(600ms, client_);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(CurlHttpClientTest, CallbacksMayStartAndCancelRequests) {
+  server_.On("/a", Reply::Text("a"));
+  server_.On("/b", Reply::Text("b"));
+
+  // A failed request falls back to another one from its callback.
+  std::optional<HttpResponse> second;
+  client_.Get(server_.Url("/a"), {}, [&](const HttpResponse&) {
+    client_.Get(server_.Url("/b"), {}, [&](const HttpResponse& r) { second = r; });
+  });
+  PollUntil([&] { return second.has_value(); }, client_);
+  EXPECT_EQ(second->Text(), "b");
+
+  // Both finish before the Poll that delivers them; the first cancels the second.
+  int calls = 0;
+  HttpRequestId other = 0;
+  const auto first = client_.Get(server_.Url("/a"), {}, [&](const HttpResponse&) {
+    ++calls;
+    client_.Cancel(other);
+  });
+  other = client_.Get(server_.Url("/b"), {}, [&](const HttpResponse&) { ++calls; });
+  EXPECT_LT(first, other);
+  PollUntil([&] { return server_.RequestCount() == 4; }, client_);
+  std::this_thread::sleep_for(100ms);
+  PollUntil([&] { return calls > 0; }, client_);
+  PollFor(100ms, client_);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(client_.PendingCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, ConcurrentRequestsGetTheirOwnReplies) {
+  server_.On("/echo", [](const RecordedRequest& req) {
+    return Reply::Text(req.method == "POST" ? req.Field("n").value_or("?") : req.query.at(0).second);
+  });
+  constexpr int kCount = 24;
+  std::vector<std::optional<HttpResponse>> got(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const std::string n = std::to_string(i);
+    auto store = [&got, i](const HttpResponse& r) { got[i] = r; };
+    if (i % 2) {
+      client_.Post(server_.Url("/echo"), {{"n", n}}, {}, store);
+    } else {
+      client_.Get(server_.Url("/echo?n=" + n), {}, store);
+    }
+  }
+  EXPECT_EQ(client_.PendingCount(), static_cast<std::size_t>(kCount));
+  PollUntil([&] { return client_.PendingCount() == 0; }, client_);
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(got[i].has_value()) << i;
+    EXPECT_EQ(got[i]->Text(), std::to_string(i)) << got[i]->error;
+  }
+}
+
+TEST_F(CurlHttpClientTest, DestroyingTheClientAbandonsTransfersInFlight) {
+  server_.On("/slow", Reply::Text("late").Delayed(300ms));
+  bool called = false;
+  {
+    CurlHttpClient client;
+    client.Post(server_.Url("/slow"), {{"a", "b"}}, {}, [&](const HttpResponse&) { called = true; });
+    client.Get(server_.Url("/slow"), {}, [&](const HttpResponse&) { called = true; });
+    PollUntil([&] { return server_.RequestCount() == 2; }, client);
+  }
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace engine

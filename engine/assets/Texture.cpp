@@ -82,7 +82,7 @@ void Texture::MarkDirty(IntRect b) {
   dirty_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
-IntRect Texture::TakeDirty() {
+IntRect Texture::TakeDirty() const {
   IntRect d = dirty_;
   dirty_ = {};
   return d;

@@ -48,8 +48,10 @@ class Texture final {
   std::span<const Color32> pixels() const { return pixels_; }
   void MarkDirty(IntRect block);
   void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
-  // Renderer side: the region changed since the last call, then clears it.
-  IntRect TakeDirty();
+  // Renderer side: the region changed since the last call, then clears it. Const
+  // because it is the renderer's bookkeeping, not the picture: resources hand out
+  // const textures and the renderer still uploads them.
+  IntRect TakeDirty() const;
   IntRect dirty() const { return dirty_; }
 
  private:
@@ -62,7 +64,7 @@ class Texture final {
   std::uint64_t id_;
   std::uint64_t version_ = 1;
   std::vector<Color32> pixels_;
-  IntRect dirty_;
+  mutable IntRect dirty_;
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@
 namespace engine {
 
 struct DrawList;
+class Resources;
 
 class EngineModule {
  public:
@@ -47,6 +48,8 @@ class Engine final {
   MainThreadQueue& mainThread() { return mainThread_; }
   Input& input() { return input_; }
   Random& random() { return *random_; }
+  // The asset loader (engine/assets), the same as Module<Resources>().
+  Resources& resources();
   void SetRandom(std::unique_ptr<Random> random) { random_ = std::move(random); }
 
   // An engine module (T has a constructor taking Engine&), made on first use and

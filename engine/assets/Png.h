@@ -1,0 +1,13 @@
+#pragma once
+// PNG files to textures (libpng), flipped to the texture's bottom-up rows.
+#include <string>
+#include <string_view>
+
+#include "engine/assets/Texture.h"
+
+namespace engine {
+
+// `file` names the source in the error raised for data that is not a readable PNG.
+Texture DecodePng(std::string_view bytes, const std::string& file);
+
+}  // namespace engine

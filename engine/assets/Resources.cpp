@@ -1,0 +1,255 @@
+#include "engine/assets/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/assets/Png.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/Template.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/Wav.h"
+#include "engine/audio/AudioMixer.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources& Engine::resources() { return Module<Resources>(); }
+
+std::string ResourceFile::Read() const {
+  std::ifstream in(disk, std::ios::binary);
+  std::ostringstream out;
+  if (in) out << in.rdbuf();
+  if (!in || in.bad()) throw Error(file + ": cannot be read");
+  return std::move(out).str();
+}
+
+namespace {
+
+std::string Stem(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The sprite's settings beside its picture: pivot, border, pixels per unit, rect.
+void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& text) {
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(file + ": not valid JSON: " + e.what());
+  }
+  if (!j.is_object()) throw Error(file + ": expected an object");
+  auto numbers = [&](const std::string& key, std::size_t n) {
+    const auto& v = j[key];
+    if (!v.is_array() || v.size() != n || !std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); }))
+      throw Error(file + ": " + key + ": expected " + std::to_string(n) + " numbers");
+    std::vector<float> out;
+    for (auto& x : v) out.push_back(x.template get<float>());
+    return out;
+  };
+  for (auto& [key, value] : j.items()) {
+    if (key == "pivot") {
+      auto p = numbers(key, 2);
+      s.pivot = {p[0], p[1]};
+    } else if (key == "border") {
+      auto b = numbers(key, 4);
+      s.border = {b[0], b[1], b[2], b[3]};
+    } else if (key == "rect") {
+      auto r = numbers(key, 4);
+      Rect rect{r[0], r[1], r[2], r[3]};
+      if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > s.texture->width() ||
+          rect.y + rect.height > s.texture->height())
+        throw Error(file + ": rect: outside the texture");
+      s.rect = rect;
+    } else if (key == "pixelsPerUnit") {
+      if (!value.is_number() || value.get<float>() <= 0) throw Error(file + ": pixelsPerUnit: expected a positive number");
+      s.pixelsPerUnit = value.get<float>();
+    } else {
+      throw Error(file + ": unknown key '" + key + "'");
+    }
+  }
+}
+
+}  // namespace
+
+Resources::Resources(Engine& engine) : engine_(engine) {
+  RegisterLoader<Texture>("texture", {".png"}, [](Resources&, const ResourceFile& f) {
+    auto t = std::make_shared<Texture>(DecodePng(f.Read(), f.file));
+    t->name = Stem(f.path);
+    return t;
+  });
+  RegisterLoader<Sprite>("sprite", {".png"}, [](Resources& r, const ResourceFile& f) {
+    auto s = Sprite::Create(r.LoadRequired<Texture>(f.path));
+    s->name = Stem(f.path);
+    if (auto settings = r.Locate(f.path + ".sprite", {".json"})) ApplySpriteSettings(*s, settings->file, settings->Read());
+    return s;
+  });
+  RegisterLoader<AudioClip>("audio clip", {".wav"}, [](Resources&, const ResourceFile& f) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = Stem(f.path);
+    clip->path = f.disk.string();
+    clip->length = WavLength(f.Read(), f.file);
+    return clip;
+  });
+  RegisterLoader<TextAsset>("text asset", {".txt", ".json", ".bytes", ".csv", ".xml", ".yaml", ".md", ".html"},
+                            [](Resources&, const ResourceFile& f) {
+                              return std::make_shared<TextAsset>(TextAsset{Stem(f.path), f.path, f.Read()});
+                            });
+  RegisterLoader<Template>("template", {".json"},
+                           [](Resources& r, const ResourceFile& f) { return Template::Parse(r, f.path, f.Read()); });
+}
+
+Resources::~Resources() = default;
+
+const fs::path& Resources::root() {
+  if (!root_) {
+    fs::path found;
+    const char* env = std::getenv("ZELK_ASSET_ROOT");
+    if (env && *env) {
+      found = env;
+    } else {
+      std::error_code ec;
+      fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+      if (!ec)
+        for (fs::path candidate : {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"})
+          if (fs::is_directory(candidate, ec)) {
+            found = candidate;
+            break;
+          }
+    }
+    SetRoot(found);
+  }
+  return *root_;
+}
+
+void Resources::SetRoot(fs::path root) {
+  cache_.clear();
+  std::error_code ec;
+  canonicalRoot_ = root.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(root), ec);
+  root_ = std::move(root);
+}
+
+void Resources::RegisterErased(std::type_index type, std::string kind, std::vector<std::string> extensions, ErasedLoader load) {
+  kinds_.insert_or_assign(type, Kind{std::move(kind), std::move(extensions), std::move(load)});
+  std::erase_if(cache_, [&](auto& entry) { return entry.first.type == type; });
+}
+
+const Resources::Kind& Resources::KindOf(std::type_index type) const {
+  auto it = kinds_.find(type);
+  if (it == kinds_.end()) throw Error(std::string("no resource loader for ") + type.name());
+  return it->second;
+}
+
+std::string Resources::CheckPath(std::string_view path, bool allowEmpty) const {
+  std::string p(path);
+  if (allowEmpty && !p.empty() && p.back() == '/') p.pop_back();
+  auto refuse = [&](const char* why) { return Error("resource path '" + std::string(path) + "' " + why); };
+  if (p.empty()) {
+    if (allowEmpty) return p;
+    throw refuse("is empty");
+  }
+  if (p.front() == '/') throw refuse("is absolute; paths are relative to the asset root");
+  if (p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) throw refuse("has a forbidden character");
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find('/', start);
+    if (end == std::string::npos) end = p.size();
+    std::string_view part(p.data() + start, end - start);
+    if (part.empty()) throw refuse("has an empty name");
+    if (part == "." || part == "..") throw refuse("leaves the asset root");
+    start = end + 1;
+  }
+  return p;
+}
+
+fs::path Resources::Contain(const fs::path& file, std::string_view path) {
+  std::error_code ec;
+  fs::path real = fs::canonical(file, ec);
+  if (ec) throw Error("resource path '" + std::string(path) + "' cannot be resolved: " + ec.message());
+  auto [r, f] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
+  if (r != canonicalRoot_.end()) throw Error("resource path '" + std::string(path) + "' leaves the asset root");
+  return real;
+}
+
+std::optional<ResourceFile> Resources::Locate(std::string_view path, const std::vector<std::string>& extensions) {
+  std::string p = CheckPath(path, false);
+  const fs::path& base = root();
+  if (base.empty()) return std::nullopt;
+  for (const std::string& ext : extensions) {
+    fs::path candidate = base / (p + ext);
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    return ResourceFile{p, p + ext, Contain(candidate, path)};
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<const void> Resources::LoadErased(std::type_index type, std::string_view path) {
+  const Kind& kind = KindOf(type);
+  Key key{type, CheckPath(path, false)};
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+  if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
+    std::string chain;
+    bool inCycle = false;
+    for (const Key& k : loading_) {
+      if (k == key) inCycle = true;
+      if (inCycle && k.type == type) chain += k.path + " -> ";
+    }
+    throw Error(kind.name + " cycle: " + chain + key.path);
+  }
+  auto file = Locate(key.path, kind.extensions);
+  if (!file) return nullptr;
+
+  loading_.push_back(key);
+  std::shared_ptr<const void> loaded;
+  try {
+    loaded = kind.load(*this, *file);
+  } catch (const Error&) {
+    loading_.pop_back();
+    throw;
+  } catch (const std::exception& e) {
+    loading_.pop_back();
+    throw Error(file->file + ": " + e.what());
+  }
+  loading_.pop_back();
+  if (!loaded) return nullptr;
+  cache_.emplace(std::move(key), loaded);
+  return loaded;
+}
+
+std::vector<std::shared_ptr<const void>> Resources::LoadAllErased(std::type_index type, std::string_view folder) {
+  const Kind& kind = KindOf(type);
+  std::string p = CheckPath(folder, true);
+  std::vector<std::shared_ptr<const void>> out;
+  if (root().empty()) return out;
+  fs::path dir = p.empty() ? root() : root() / p;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  Contain(dir, folder);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    std::string file = entry.path().filename().string();
+    for (const std::string& ext : kind.extensions) {
+      if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) continue;
+      std::string name = file.substr(0, file.size() - ext.size());
+      if (name.find('.') == std::string::npos) names.insert(name);
+    }
+  }
+  for (const std::string& name : names)
+    if (auto loaded = LoadErased(type, p.empty() ? name : p + "/" + name)) out.push_back(std::move(loaded));
+  return out;
+}
+
+Error Resources::MissingError(std::type_index type, std::string_view path) const {
+  const Kind& kind = KindOf(type);
+  std::string tried;
+  for (const std::string& ext : kind.extensions) tried += (tried.empty() ? "" : ", ") + std::string(path) + ext;
+  std::string where = root_ && !root_->empty() ? " under " + root_->string() : " (no asset root was found)";
+  return Error("no " + kind.name + " '" + std::string(path) + "' (" + tried + ")" + where);
+}
+
+}  // namespace engine

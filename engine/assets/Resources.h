@@ -1,0 +1,120 @@
+#pragma once
+// Loads assets by path without extension, relative to the asset root ("art/cars/body",
+// "cars/base"), and keeps what it loaded. The root is the build's assets/ folder found
+// beside the executable, or ZELK_ASSET_ROOT, or whatever SetRoot was given.
+//
+// Load returns nullptr for a resource that does not exist (callers decide what that
+// means); LoadRequired makes it the engine's error. A file that exists but cannot be
+// read (bad PNG, bad JSON) and a path that leaves the asset root are always errors.
+//
+// Kinds come from loaders registered per C++ type with the file extensions they read;
+// the engine registers Texture (.png), Sprite (.png with an optional .sprite.json
+// beside it), AudioClip (.wav), TextAsset (.txt .json .bytes .csv ...) and Template
+// (.json). Other modules add their own kinds with RegisterLoader.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+// The file a loader reads.
+struct ResourceFile {
+  std::string path;            // resource path, without extension: "anim/car"
+  std::string file;            // the same relative to the root, with extension: "anim/car.json"
+  std::filesystem::path disk;  // where it is, inside the root
+  // The whole file; an Error naming `file` when it cannot be read.
+  std::string Read() const;
+};
+
+class Resources final : public EngineModule {
+ public:
+  template <class T>
+  using Loader = std::function<std::shared_ptr<const T>(Resources&, const ResourceFile&)>;
+
+  explicit Resources(Engine& engine);
+  ~Resources() override;
+
+  Engine& engine() const { return engine_; }
+
+  // The asset root; empty when none was found. Found on first use.
+  const std::filesystem::path& root();
+  // Replaces the root and forgets everything loaded from the old one.
+  void SetRoot(std::filesystem::path root);
+
+  template <class T>
+  std::shared_ptr<const T> Load(std::string_view path) {
+    return std::static_pointer_cast<const T>(LoadErased(typeid(T), path));
+  }
+  template <class T>
+  std::shared_ptr<const T> LoadRequired(std::string_view path) {
+    if (auto found = Load<T>(path)) return found;
+    throw MissingError(typeid(T), path);
+  }
+  // Every resource of that kind directly in the folder, sorted by name (byte order).
+  // Names with a dot ("body.sprite") are sidecars and never resources of their own.
+  template <class T>
+  std::vector<std::shared_ptr<const T>> LoadAll(std::string_view folder) {
+    std::vector<std::shared_ptr<const T>> out;
+    for (auto& p : LoadAllErased(typeid(T), folder)) out.push_back(std::static_pointer_cast<const T>(p));
+    return out;
+  }
+
+  // Adds (or replaces) the loader of a kind. `extensions` are tried in order
+  // (".json", ".controller.json"); `kind` names it in messages ("animator controller").
+  template <class T>
+  void RegisterLoader(std::string kind, std::vector<std::string> extensions, Loader<T> load) {
+    RegisterErased(
+        typeid(T), std::move(kind), std::move(extensions),
+        [load = std::move(load)](Resources& r, const ResourceFile& f) -> std::shared_ptr<const void> { return load(r, f); });
+  }
+
+  // The file a resource path names, or nothing when no such file exists. Throws for
+  // a path that is malformed or leaves the root.
+  std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions);
+  // Forgets every loaded resource (the next Load reads the files again).
+  void ClearCache() { cache_.clear(); }
+
+ private:
+  using ErasedLoader = std::function<std::shared_ptr<const void>(Resources&, const ResourceFile&)>;
+  struct Kind {
+    std::string name;
+    std::vector<std::string> extensions;
+    ErasedLoader load;
+  };
+  struct Key {
+    std::type_index type;
+    std::string path;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return k.type.hash_code() ^ std::hash<std::string>()(k.path); }
+  };
+
+  std::shared_ptr<const void> LoadErased(std::type_index type, std::string_view path);
+  std::vector<std::shared_ptr<const void>> LoadAllErased(std::type_index type, std::string_view folder);
+  void RegisterErased(std::type_index type, std::string kind, std::vector<std::string> extensions, ErasedLoader load);
+  const Kind& KindOf(std::type_index type) const;
+  Error MissingError(std::type_index type, std::string_view path) const;
+  // Checks a resource path ("a/b") and returns it normalised; throws when it is malformed or escapes.
+  std::string CheckPath(std::string_view path, bool allowEmpty) const;
+  // The canonical file if it lies inside the root; throws when it escapes.
+  std::filesystem::path Contain(const std::filesystem::path& file, std::string_view path);
+
+  Engine& engine_;
+  std::optional<std::filesystem::path> root_;
+  std::filesystem::path canonicalRoot_;
+  std::unordered_map<std::type_index, Kind> kinds_;
+  std::unordered_map<Key, std::shared_ptr<const void>, KeyHash> cache_;
+  std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
+};
+
+}  // namespace engine

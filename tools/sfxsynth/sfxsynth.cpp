@@ -10,7 +10,8 @@
 //
 // Recipe format
 // -------------
-// One statement per line; words are separated by spaces; '#' starts a comment.
+// One statement per line; words are separated by spaces; '#' at the start of a word
+// starts a comment (so sharps such as F#3 are notes).
 // Times are seconds unless said otherwise; a PITCH is a note name (C4, F#3,
 // Bb5; A4 = 440 Hz) or a frequency in Hz (20..20000).
 //
@@ -221,7 +222,12 @@ Recipe Parse(std::istream& in) {
     bool lengthSet = false;
     while (std::getline(in, text)) {
         ++line;
-        if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        // A comment starts with '#' at the start of a word, so sharps ("F#3") still parse.
+        for (std::size_t i = 0; i < text.size(); ++i)
+          if (text[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(text[i - 1])))) {
+            text.erase(i);
+            break;
+          }
         std::istringstream words(text);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);

@@ -1,8 +1,20 @@
 #include "engine/assets/ComponentRegistry.h"
 
+#include "engine/anim/AnimRegistration.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioRegistration.h"
+#include "engine/fx/FxRegistration.h"
+#include "engine/ui/UiRegistration.h"
+
 namespace engine {
 
-ComponentRegistry::ComponentRegistry(Engine&) {}
+// The engine's own component types are always there; game and SDK add theirs.
+ComponentRegistry::ComponentRegistry(Engine& engine) {
+  RegisterUiComponents(*this);
+  RegisterAnimComponents(*this, engine.resources());
+  RegisterFxComponents(*this);
+  RegisterAudioComponents(*this);
+}
 
 void ComponentRegistry::Add(std::string name, ComponentType entry) {
   if (name.empty()) throw Error("a component type needs a name");

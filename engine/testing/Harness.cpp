@@ -1,8 +1,20 @@
 #include "engine/testing/Harness.h"
 
+#include "engine/physics2d/Collider2D.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SceneRenderer.h"
+
 namespace engine {
 
-Harness::Harness() : engine_(std::make_unique<Engine>(backend_)) { engine_->SetRandom(std::make_unique<DefaultRandom>(12345)); }
+Harness::Harness() : engine_(std::make_unique<Engine>(backend_)) {
+  engine_->SetRandom(std::make_unique<DefaultRandom>(12345));
+  // The modules that listen to the loop must exist before the first frame.
+  engine_->Module<EventSystem>();
+  engine_->Module<SceneRenderer>();
+}
 
 Harness::~Harness() { engine_.reset(); }
 
@@ -50,5 +62,22 @@ void Harness::Drag(glm::vec2 from, glm::vec2 to, int frames) {
 }
 
 GameObject& Harness::Get(std::string_view path) { return engine_->FindRequired(path); }
+
+glm::vec2 Harness::WorldToScreen(glm::vec3 world) {
+  Camera* camera = Camera::main(*engine_);
+  if (!camera) throw Error("no main camera to see world points through");
+  return camera->WorldToScreenPoint(world);
+}
+
+glm::vec2 Harness::ScreenPointOf(std::string_view path) {
+  GameObject& o = Get(path);
+  if (Canvas* canvas = Canvas::Of(o)) {
+    canvas->ApplyLayout();
+    auto* rect = o.GetComponent<RectTransform>();
+    return canvas->WorldToScreen(rect ? rect->WorldCenter() : o.transform().position());
+  }
+  if (auto* box = o.GetComponent<Collider2D>()) return WorldToScreen(o.transform().TransformPoint({box->offset, 0}));
+  return WorldToScreen(o.transform().position());
+}
 
 }  // namespace engine

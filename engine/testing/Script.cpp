@@ -1,0 +1,292 @@
+#include "engine/testing/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+struct Token {
+  std::string text;
+  bool object = false;  // an @POINT; text is the path
+};
+
+class LineParser {
+ public:
+  LineParser(const std::string& file, int line) : where_(file + ":" + std::to_string(line) + ": ") {}
+
+  [[noreturn]] void Fail(const std::string& message) const { throw ScriptError(where_ + message); }
+
+  std::vector<Token> Split(std::string_view s) const {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+      char c = s[i];
+      if (c == '#') break;
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++i;
+        continue;
+      }
+      if (c == '@' && i + 1 < s.size() && s[i + 1] == '"') {
+        std::size_t close = s.find('"', i + 2);
+        if (close == std::string_view::npos) Fail("unclosed quote in an object path");
+        out.push_back({std::string(s.substr(i + 2, close - i - 2)), true});
+        i = close + 1;
+        if (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '#') Fail("expected a space after the quoted path");
+        continue;
+      }
+      std::size_t end = i;
+      while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != '#') ++end;
+      std::string word(s.substr(i, end - i));
+      if (word[0] == '@')
+        out.push_back({word.substr(1), true});
+      else
+        out.push_back({word, false});
+      i = end;
+    }
+    for (const Token& t : out)
+      if (t.object && t.text.empty()) Fail("'@' needs an object path");
+    return out;
+  }
+
+  float Number(const Token& t, const char* what) const {
+    float v = 0;
+    const char* b = t.text.data();
+    const char* e = b + t.text.size();
+    auto [end, ec] = std::from_chars(b, e, v);
+    if (t.object || ec != std::errc() || end != e || !std::isfinite(v)) Fail(std::string("expected ") + what + ", got '" + Shown(t) + "'");
+    return v;
+  }
+
+  float Seconds(const Token& t) const {
+    float v = Number(t, "seconds");
+    if (v < 0 || v > 24 * 3600) Fail("seconds out of range: " + t.text);
+    return v;
+  }
+
+  // A point at tokens[i]: `@path` (one token) or `X Y` (two). Advances i.
+  ScriptPoint Point(const std::vector<Token>& tokens, std::size_t& i) const {
+    if (i >= tokens.size()) Fail("expected a point: X Y or @Path/To/Object");
+    if (tokens[i].object) return {{0, 0}, tokens[i++].text};
+    float x = Number(tokens[i++], "X or @object");
+    if (i >= tokens.size()) Fail("expected Y after X");
+    float y = Number(tokens[i++], "Y");
+    return {{x, y}, ""};
+  }
+
+  static std::string Shown(const Token& t) { return t.object ? "@" + t.text : t.text; }
+
+ private:
+  std::string where_;
+};
+
+bool SafeFileName(std::string_view name) {
+  if (name.empty() || name.size() > 200 || name[0] == '.') return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+  return true;
+}
+
+int Frames(float seconds) { return static_cast<int>(std::lround(static_cast<double>(seconds) / ScriptRunner::kStep)); }
+
+}  // namespace
+
+Script Script::Parse(std::string_view text, std::string file) {
+  Script script;
+  script.file = std::move(file);
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    LineParser p(script.file, lineNo);
+    std::vector<Token> t = p.Split(line);
+    if (t.empty()) continue;
+    if (t[0].object) p.Fail("expected a command, got '" + LineParser::Shown(t[0]) + "'");
+    ScriptCommand c;
+    c.line = lineNo;
+    const std::string& verb = t[0].text;
+    std::size_t i = 1;
+    using K = ScriptCommand::Kind;
+    if (verb == "wait") {
+      c.kind = K::Wait;
+      if (i >= t.size()) p.Fail("wait needs SECONDS");
+      c.seconds = p.Seconds(t[i++]);
+    } else if (verb == "press" || verb == "move" || verb == "tap") {
+      c.kind = verb == "press" ? K::Press : verb == "move" ? K::Move : K::Tap;
+      c.from = p.Point(t, i);
+    } else if (verb == "release") {
+      c.kind = K::Release;
+      c.hasPoint = i < t.size();
+      if (c.hasPoint) c.from = p.Point(t, i);
+    } else if (verb == "drag") {
+      c.kind = K::Drag;
+      c.from = p.Point(t, i);
+      c.to = p.Point(t, i);
+      if (i >= t.size()) p.Fail("drag needs SECONDS after its two points");
+      c.seconds = p.Seconds(t[i++]);
+    } else if (verb == "screenshot") {
+      c.kind = K::Screenshot;
+      if (i >= t.size()) p.Fail("screenshot needs a NAME");
+      c.name = LineParser::Shown(t[i++]);
+      if (!SafeFileName(c.name)) p.Fail("screenshot name '" + c.name + "' must be letters, digits, '_', '-' or '.' (not first)");
+    } else if (verb == "quit") {
+      c.kind = K::Quit;
+    } else {
+      p.Fail("unknown command '" + verb + "'");
+    }
+    if (i < t.size()) p.Fail("unexpected '" + LineParser::Shown(t[i]) + "' after " + verb);
+    script.commands.push_back(std::move(c));
+  }
+  return script;
+}
+
+Script Script::Load(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path.string());
+}
+
+ScriptRunner::ScriptRunner(Script script, Hooks hooks, std::filesystem::path screenshotDir)
+    : script_(std::move(script)), hooks_(std::move(hooks)), dir_(std::move(screenshotDir)) {}
+
+void ScriptRunner::Fail(const ScriptCommand& c, const std::string& message) const {
+  throw ScriptError(script_.file + ":" + std::to_string(c.line) + ": " + message);
+}
+
+glm::vec2 ScriptRunner::Resolve(const ScriptCommand& c, const ScriptPoint& p) const {
+  if (p.object.empty()) {
+    // People read screenshots from the top; the engine counts from the bottom.
+    float height = hooks_.screenSize ? static_cast<float>(hooks_.screenSize().y) : 0;
+    return {p.pixel.x, height - p.pixel.y};
+  }
+  std::optional<glm::vec2> at = hooks_.locate ? hooks_.locate(p.object) : std::nullopt;
+  if (!at) Fail(c, "no active object '" + p.object + "'");
+  return *at;
+}
+
+bool ScriptRunner::Begin() {
+  if (ended_ || next_ >= script_.commands.size()) {
+    ended_ = true;
+    return false;
+  }
+  const ScriptCommand& c = script_.commands[next_++];
+  using K = ScriptCommand::Kind;
+  using T = InputEvent::Type;
+  switch (c.kind) {
+    case K::Wait:
+      pending_.assign(static_cast<std::size_t>(Frames(c.seconds)), std::nullopt);
+      break;
+    case K::Press:
+      pending_.push_back(InputEvent{T::PointerDown, Resolve(c, c.from)});
+      break;
+    case K::Move:
+      pending_.push_back(InputEvent{T::PointerMove, Resolve(c, c.from)});
+      break;
+    case K::Release:
+      pending_.push_back(InputEvent{T::PointerUp, c.hasPoint ? Resolve(c, c.from) : pointer_});
+      break;
+    case K::Tap: {
+      glm::vec2 at = Resolve(c, c.from);
+      pending_.push_back(InputEvent{T::PointerDown, at});
+      pending_.push_back(InputEvent{T::PointerUp, at});
+      break;
+    }
+    case K::Drag: {
+      glm::vec2 a = Resolve(c, c.from), b = Resolve(c, c.to);
+      int n = std::max(1, Frames(c.seconds));
+      pending_.push_back(InputEvent{T::PointerDown, a});
+      for (int k = 1; k <= n; ++k) pending_.push_back(InputEvent{T::PointerMove, a + (b - a) * (static_cast<float>(k) / n)});
+      pending_.push_back(InputEvent{T::PointerUp, b});
+      break;
+    }
+    case K::Screenshot: {
+      std::filesystem::path file = dir_ / (c.name + ".png");
+      std::error_code ec;
+      if (!dir_.empty()) std::filesystem::create_directories(dir_, ec);
+      if (ec) Fail(c, "cannot make " + dir_.string() + ": " + ec.message());
+      if (!hooks_.screenshot || !hooks_.screenshot(file)) Fail(c, "cannot save " + file.string());
+      shots_.push_back(file);
+      break;
+    }
+    case K::Quit:
+      ended_ = true;
+      return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::NextFrame(std::vector<InputEvent>& events) {
+  while (pendingAt_ >= pending_.size()) {
+    pending_.clear();
+    pendingAt_ = 0;
+    if (!Begin()) return false;
+  }
+  const std::optional<InputEvent>& e = pending_[pendingAt_++];
+  if (e) {
+    events.push_back(*e);
+    pointer_ = e->position;
+  }
+  ++frames_;
+  return true;
+}
+
+ScriptRunner::Locate LocateObjects(Engine& engine) {
+  return [&engine](std::string_view path) -> std::optional<glm::vec2> {
+    GameObject* o = engine.Find(path);
+    if (!o) return std::nullopt;
+    const RectTransform* rt = o->GetComponent<RectTransform>();
+    glm::vec3 world = rt ? rt->WorldCenter() : o->transform().position();
+    if (const Canvas* canvas = Canvas::Of(*o)) return canvas->WorldToScreen(world);
+    if (const Camera* camera = Camera::main(engine)) return camera->WorldToScreenPoint(world);
+    glm::vec2 screen = engine.backend().ScreenSize();
+    return screen * 0.5f + glm::vec2(world) * (screen.y / Canvas::kReferenceHeight);
+  };
+}
+
+void ScriptedBackend::PollEvents(std::vector<InputEvent>& out) {
+  scratch_.clear();
+  inner_.PollEvents(scratch_);
+  for (const InputEvent& e : scratch_)
+    if (e.type == InputEvent::Type::Quit) out.push_back(e);
+  out.insert(out.end(), fed_.begin(), fed_.end());
+  fed_.clear();
+}
+
+int RunScript(Engine& engine, ScriptedBackend& backend, ScriptRunner& runner, const std::function<void()>& afterFrame) {
+  int failed = 0;
+  auto frame = [&] {
+    try {
+      engine.Tick(ScriptRunner::kStep);
+      engine.Render();
+    } catch (const std::exception& e) {
+      ++failed;
+      Log::Error(std::string("frame failed: ") + e.what());
+    }
+    if (afterFrame) afterFrame();
+  };
+  frame();
+  std::vector<InputEvent> events;
+  while (!engine.quitRequested()) {
+    events.clear();
+    if (!runner.NextFrame(events)) break;
+    backend.Feed(events);
+    frame();
+  }
+  return failed;
+}
+
+}  // namespace engine

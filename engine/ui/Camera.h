@@ -1,0 +1,38 @@
+#pragma once
+// An orthographic camera looking down the z axis. Screen points are pixels with the
+// origin at the bottom-left corner, y up; the camera's position is the world point at
+// the screen centre and its orthographic size half the visible height in world units.
+#include <glm/glm.hpp>
+
+#include "engine/assets/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Camera final : public Component {
+ public:
+  // 360 shows the 1280x720 reference layout one world unit per pixel.
+  float orthographicSize = 360;
+  // The camera the scene is seen through (the one Camera::main returns).
+  bool isMain = false;
+  Color backgroundColor{0.55f, 0.8f, 0.95f, 1};
+
+  // The first enabled main camera of the loaded scenes, in the order they were
+  // enabled; null when there is none.
+  static Camera* main(Engine& engine);
+
+  glm::vec3 ScreenToWorldPoint(glm::vec2 screen) const;
+  glm::vec2 WorldToScreenPoint(glm::vec3 world) const;
+  // Screen pixels per world unit.
+  float pixelsPerUnit() const;
+  // Half the visible width in world units.
+  float halfWidth() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  glm::vec2 ScreenSize() const;
+};
+
+}  // namespace engine

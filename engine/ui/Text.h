@@ -1,0 +1,49 @@
+#pragma once
+// A block of text in the object's rectangle, wrapped at its width. On a canvas its
+// units are reference units; outside every canvas it is a text mesh in world units,
+// drawn with the world's sprites by `sortingOrder`.
+#include <string>
+
+#include "engine/platform/DrawList.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+class Text final : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+
+  std::string text;
+  float fontSize = 24;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  int sortingOrder = 0;
+
+  // Height the text needs at the rectangle's width (local units).
+  float preferredHeight() const;
+  // Width of the text's longest line, unwrapped.
+  float preferredWidth() const;
+  // The size the backend measures at the given wrap width (0: no wrapping).
+  glm::vec2 Measure(float wrapWidth) const;
+
+  TextAlign horizontalAlign() const;
+  // 0 top, 1 middle, 2 bottom.
+  int verticalAlign() const { return static_cast<int>(alignment) / 3; }
+
+ protected:
+  glm::vec2 NaturalSize() const override { return Measure(0); }
+};
+
+}  // namespace engine

@@ -183,6 +183,11 @@ void Engine::Render() {
   backend_.Present(list);
 }
 
+void Engine::ReportFailure(std::string_view message) {
+  ++errorCount_;
+  Log::Error(std::string(message));
+}
+
 void Engine::ReportError(const Component& c, std::string_view what, const char* message) {
   ++errorCount_;
   std::string where = c.owner_ ? c.owner_->Path() : std::string("?");

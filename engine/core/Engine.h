@@ -103,6 +103,8 @@ class Engine final {
     }
   }
   int errorCount() const { return errorCount_; }
+  // Logs and counts a failure that belongs to no component (a scene that failed to build).
+  void ReportFailure(std::string_view message);
 
   // Commits destruction and a pending scene load now (also done by Tick).
   void CommitDeferred();

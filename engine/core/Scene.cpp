@@ -53,7 +53,7 @@ bool SceneManager::CommitPendingLoad() {
   try {
     entry.builder(*active_);
   } catch (const std::exception& e) {
-    Log::Error("scene '" + entry.name + "' failed to build: " + e.what());
+    engine_.ReportFailure("scene '" + entry.name + "' failed to build: " + e.what());
   }
   sceneLoaded.Invoke(*active_);
   return true;

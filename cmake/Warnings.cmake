@@ -38,5 +38,5 @@ function(zelk_test target)
   zelk_warnings(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZELK_ASSET_ROOT=${CMAKE_BINARY_DIR}/assets")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy\\;SDL_AUDIODRIVER=dummy\\;ZELK_ASSET_ROOT=${CMAKE_BINARY_DIR}/assets")
 endfunction()

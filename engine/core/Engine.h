@@ -91,6 +91,8 @@ class Engine final {
 
   bool quitRequested() const { return quitRequested_; }
   void Quit() { quitRequested_ = true; }
+  // Raised once by the app when the application ends, before the scenes go.
+  Event<> applicationQuit;
 
   // Runs a component callback; an error is logged with where it happened and the
   // frame goes on.

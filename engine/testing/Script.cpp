@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics2d/Collider2D.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -248,9 +249,14 @@ ScriptRunner::Locate LocateObjects(Engine& engine) {
   return [&engine](std::string_view path) -> std::optional<glm::vec2> {
     GameObject* o = engine.Find(path);
     if (!o) return std::nullopt;
-    const RectTransform* rt = o->GetComponent<RectTransform>();
-    glm::vec3 world = rt ? rt->WorldCenter() : o->transform().position();
-    if (const Canvas* canvas = Canvas::Of(*o)) return canvas->WorldToScreen(world);
+    if (Canvas* canvas = Canvas::Of(*o)) {
+      // As the event system does before it looks under the pointer.
+      canvas->ApplyLayout();
+      const RectTransform* rt = o->GetComponent<RectTransform>();
+      return canvas->WorldToScreen(rt ? rt->WorldCenter() : o->transform().position());
+    }
+    glm::vec3 world = o->transform().position();
+    if (const Collider2D* box = o->GetComponent<Collider2D>()) world = o->transform().TransformPoint({box->offset, 0});
     if (const Camera* camera = Camera::main(engine)) return camera->WorldToScreenPoint(world);
     glm::vec2 screen = engine.backend().ScreenSize();
     return screen * 0.5f + glm::vec2(world) * (screen.y / Canvas::kReferenceHeight);

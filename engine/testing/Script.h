@@ -111,10 +111,10 @@ class ScriptRunner final {
   std::vector<std::filesystem::path> shots_;
 };
 
-// The centre of an active object on screen: a RectTransform's rectangle centre or
-// the Transform's position, seen through its canvas, else the main camera, else the
-// 1280x720 reference layout about the screen centre. The UI layer may supply a
-// better one; the runner only knows the callback.
+// The centre of an active object on screen, as Harness::ScreenPointOf finds it: the
+// centre of its rectangle on its canvas, else its position (its collider's centre)
+// through the main camera, else in the 1280x720 reference layout about the screen
+// centre. The runner itself only knows the callback.
 ScriptRunner::Locate LocateObjects(Engine& engine);
 
 // Wraps the real backend for a scripted run: the pointer comes from the script only

@@ -201,6 +201,8 @@ FrameImage SdlBackend::CaptureFrame() {
   return img;
 }
 
+glm::vec2 SdlBackend::WindowToScreen(glm::vec2 p) const { return impl_->ToScreen(p.x, p.y); }
+
 FrameImage SdlBackend::ReadWindow() { return impl_->Read(); }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
@@ -224,8 +226,15 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
 }
 
 bool SdlBackend::quitRequested() const { return impl_->quit || impl_->device.quitRequested(); }
-bool SdlBackend::vsync() const { return (impl_->info.flags & SDL_RENDERER_PRESENTVSYNC) != 0; }
+bool SdlBackend::vsync() const {
+  // The software renderer may claim vsync for the window framebuffer it writes to,
+  // yet nothing guarantees that presenting waits; the loop paces it itself.
+  return (impl_->info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software();
+}
 bool SdlBackend::software() const { return (impl_->info.flags & SDL_RENDERER_SOFTWARE) != 0; }
+bool SdlBackend::minimized() const {
+  return (SDL_GetWindowFlags(impl_->window.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
 std::string SdlBackend::rendererName() const { return impl_->info.name ? impl_->info.name : ""; }
 std::string SdlBackend::videoDriver() const {
   const char* d = SDL_GetCurrentVideoDriver();

@@ -59,12 +59,19 @@ class SdlBackend final : public Backend {
   // there after presenting; tests compare it with CaptureFrame.
   FrameImage ReadWindow();
 
+  // A point in window coordinates (what mouse events carry: points, origin top-left)
+  // as an engine screen point (drawable pixels, origin bottom-left, y up).
+  glm::vec2 WindowToScreen(glm::vec2 windowPoint) const;
+
   SdlAudioMixer& mixer();
   SdlDevice& device();
   // The window was closed or Device::Quit was called.
   bool quitRequested() const;
+  // Presenting waits for the display (never assumed of the software renderer).
   bool vsync() const;
   bool software() const;
+  // The window is minimized or hidden: presenting may not wait for anything.
+  bool minimized() const;
   std::string rendererName() const;
   std::string videoDriver() const;
   // Texture pixels uploaded by the last Present.

@@ -26,7 +26,8 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), text_(renderer, std::move(fonts)) {}
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [id, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
 SDL_Texture* SdlRenderer::Sync(const Texture& texture) {
@@ -37,14 +38,15 @@ SDL_Texture* SdlRenderer::Sync(const Texture& texture) {
     gpu.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, texture.width(),
                                     texture.height());
     if (!gpu.texture) {
+      // Kept as a failed entry so the message comes once, not every frame.
       Log::Error("cannot make a " + std::to_string(texture.width()) + "x" + std::to_string(texture.height()) + " texture '" +
                  texture.name + "': " + SDL_GetError());
-      textures_.erase(it);
       return nullptr;
     }
     SDL_SetTextureBlendMode(gpu.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(gpu.texture, SDL_ScaleModeLinear);
   }
+  if (!gpu.texture) return nullptr;
   if (gpu.version == texture.version()) return gpu.texture;
   IntRect dirty = texture.TakeDirty();
   IntRect whole{0, 0, texture.width(), texture.height()};
@@ -169,7 +171,7 @@ void SdlRenderer::Execute() const {
 void SdlRenderer::Evict() {
   std::erase_if(textures_, [&](auto& entry) {
     if (frame_ - entry.second.lastFrame <= kEvictAfterFrames) return false;
-    SDL_DestroyTexture(entry.second.texture);
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     return true;
   });
 }

@@ -211,6 +211,7 @@ SdlText::Cached* SdlText::LineTexture(TTF_Font* font, int pixels, bool bold, con
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   order_.push_front(key);
+  pixels_ += static_cast<long long>(w) * h;
   Cached& c = lines_[key];
   c = Cached{texture, w, h, frame, order_.begin()};
   return &c;
@@ -253,9 +254,10 @@ void SdlText::Layout(const DrawText& t, long frame, const std::function<void(con
 }
 
 void SdlText::Trim(long frame) {
-  while (lines_.size() > kMaxLines) {
+  while (!order_.empty() && (lines_.size() > kMaxLines || pixels_ > kMaxPixels)) {
     auto it = lines_.find(order_.back());
     if (it->second.lastFrame == frame) break;
+    pixels_ -= static_cast<long long>(it->second.width) * it->second.height;
     SDL_DestroyTexture(it->second.texture);
     lines_.erase(it);
     order_.pop_back();

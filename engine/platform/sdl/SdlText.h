@@ -33,8 +33,10 @@ FontFiles FindDejaVuFonts();
 
 class SdlText final {
  public:
-  // Line textures kept at most (least recently drawn go first).
+  // Line textures kept at most, by count and by pixels (least recently drawn go
+  // first; lines of the frame being drawn always stay).
   static constexpr std::size_t kMaxLines = 1024;
+  static constexpr long long kMaxPixels = 8 << 20;
 
   SdlText(SDL_Renderer* renderer, FontFiles files);
   ~SdlText();
@@ -83,6 +85,7 @@ class SdlText final {
   std::unordered_map<std::string, std::vector<Line>> layouts_;
   std::unordered_map<std::string, Cached> lines_;
   std::list<std::string> order_;  // most recently drawn first
+  long long pixels_ = 0;          // of all cached line textures
 };
 
 }  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// The program's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string assetRoot;  // empty: found beside the executable (or ZELK_ASSET_ROOT)
+  std::string dataDir;    // empty: the default data directory
+  int scene = 0;          // build index of the start scene
+  std::string script;     // a scripted run when set
+  std::string screenshotDir = "screenshots";
+  bool software = false;
+  std::optional<std::uint32_t> seed;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message for a bad command line.
+Options ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,140 @@
+// The composition root: reads the command line, builds the backend and the engine,
+// registers the scenes and runs the loop (or a script).
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "app/Options.h"
+#include "app/Scenes.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/testing/Script.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/SceneRenderer.h"
+
+namespace {
+
+constexpr double kFrameCap = 1.0 / 60.0;
+
+// Waits out the rest of a 1/60 s frame when the display does not pace us.
+class FramePacer {
+ public:
+  explicit FramePacer(engine::Backend& backend) : backend_(backend), next_(backend.Now() + kFrameCap) {}
+  void Wait() {
+    double now = backend_.Now();
+    if (now < next_) std::this_thread::sleep_for(std::chrono::duration<double>(next_ - now));
+    // A frame that ran long starts the count again rather than racing to catch up.
+    next_ = std::max(next_, now - kFrameCap) + kFrameCap;
+  }
+
+ private:
+  engine::Backend& backend_;
+  double next_;
+};
+
+// One frame; an error that escapes it is logged and the program goes on.
+void Frame(engine::Engine& engine, float delta) {
+  try {
+    engine.Tick(delta);
+    engine.Render();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("frame failed: ") + e.what());
+  }
+}
+
+int Run(const app::Options& o) {
+  if (!o.dataDir.empty()) setenv("ZELK_DATA_DIR", o.dataDir.c_str(), 1);
+  bool scripted = !o.script.empty();
+  // Parse first: a bad script should fail before a window opens.
+  std::unique_ptr<engine::Script> script;
+  if (scripted) script = std::make_unique<engine::Script>(engine::Script::Load(o.script));
+
+  engine::SdlBackendOptions bo;
+  bo.width = o.width;
+  bo.height = o.height;
+  bo.fullscreen = o.fullscreen;
+  // Scripted runs draw in software at a fixed step so every run shows the same pictures.
+  bo.software = o.software || scripted;
+  bo.vsync = !scripted;
+  engine::SdlBackend sdl(bo);
+  engine::ScriptedBackend scriptedBackend(sdl);
+  engine::Backend& backend = scripted ? static_cast<engine::Backend&>(scriptedBackend) : sdl;
+
+  engine::Engine engine(backend);
+  // The modules that listen to the loop must exist before the first frame.
+  engine.Module<engine::EventSystem>();
+  engine.Module<engine::SceneRenderer>();
+  if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
+  if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
+  if (engine.resources().root().empty())
+    engine::Log::Warning("no asset tree found (build the 'assets' target or pass --asset-root)");
+  app::RegisterScenes(engine);
+  if (!engine.scenes().IsRegistered(o.scene)) {
+    std::cerr << "carfix: there is no scene " << o.scene << "\n";
+    return 2;
+  }
+  engine.scenes().LoadScene(o.scene);
+  engine.CommitDeferred();
+  engine::Log::Info("renderer " + sdl.rendererName() + (sdl.vsync() ? " (vsync)" : "") + ", video " + sdl.videoDriver());
+
+  if (scripted) {
+    engine::ScriptRunner runner(std::move(*script),
+                                {engine::LocateObjects(engine), [&] { return backend.ScreenSize(); },
+                                 [&](const std::filesystem::path& p) { return backend.SaveScreenshot(p.string()); }},
+                                o.screenshotDir);
+    // Nobody watches the dummy driver: run as fast as it goes. Anywhere else the
+    // run plays at the speed it will be seen.
+    std::string driver = sdl.videoDriver();
+    bool watched = driver != "dummy" && driver != "offscreen";
+    FramePacer pacer(sdl);
+    int failedFrames = engine::RunScript(engine, scriptedBackend, runner, [&] {
+      if (watched) pacer.Wait();
+    });
+    for (const auto& shot : runner.screenshots()) std::cout << "screenshot " << shot.string() << "\n";
+    if (engine.errorCount() > 0 || failedFrames > 0) {
+      std::cerr << "carfix: " << engine.errorCount() + failedFrames << " error(s) during the scripted run\n";
+      return 3;
+    }
+    return 0;
+  }
+
+  FramePacer pacer(sdl);
+  double last = sdl.Now();
+  while (!engine.quitRequested() && !sdl.quitRequested()) {
+    double now = sdl.Now();
+    Frame(engine, static_cast<float>(now - last));  // the engine bounds a long frame
+    last = now;
+    if (!sdl.vsync() || sdl.minimized()) pacer.Wait();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  try {
+    options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "carfix: " << e.what() << "\n" << app::Usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::Usage();
+    return 0;
+  }
+  try {
+    return Run(options);
+  } catch (const engine::ScriptError& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "carfix: " << e.what() << "\n";
+    return 1;
+  }
+}

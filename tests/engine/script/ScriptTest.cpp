@@ -1,0 +1,311 @@
+// Scripted runs: the text format, the frame-by-frame input it plays, and a run on an
+// engine (objects found by path, real pointer input kept out, quit honoured).
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DrawList.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/platform/null/NullBackend.h"
+#include "engine/testing/Script.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace {
+
+using K = ScriptCommand::Kind;
+using T = InputEvent::Type;
+using Locate = ScriptRunner::Locate;
+
+TEST(ScriptParseTest, ReadsEveryCommandSkippingCommentsAndBlankLines) {
+  Script s = Script::Parse(
+      "# a comment\n"
+      "\n"
+      "wait 0.5   # trailing comment\r\n"
+      "press 10 20\n"
+      "move @Canvas/Button\n"
+      "release\n"
+      "release 3.5 -4\n"
+      "tap @\"Main Menu/Play\"\n"
+      "drag 1 2 @To 0.25\n"
+      "screenshot step-1_a.b\n"
+      "quit\n",
+      "run.txt");
+  ASSERT_EQ(s.commands.size(), 9u);
+  struct Want {
+    K kind;
+    int line;
+    ScriptPoint from;
+    ScriptPoint to;
+    float seconds;
+  } want[] = {{K::Wait, 3, {}, {}, 0.5f},
+              {K::Press, 4, {{10, 20}, ""}, {}, 0},
+              {K::Move, 5, {{0, 0}, "Canvas/Button"}, {}, 0},
+              {K::Release, 6, {}, {}, 0},
+              {K::Release, 7, {{3.5f, -4}, ""}, {}, 0},
+              {K::Tap, 8, {{0, 0}, "Main Menu/Play"}, {}, 0},
+              {K::Drag, 9, {{1, 2}, ""}, {{0, 0}, "To"}, 0.25f},
+              {K::Screenshot, 10, {}, {}, 0},
+              {K::Quit, 11, {}, {}, 0}};
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const ScriptCommand& c = s.commands[i];
+    EXPECT_EQ(c.kind, want[i].kind) << i;
+    EXPECT_EQ(c.line, want[i].line) << i;
+    EXPECT_EQ(c.from, want[i].from) << i;
+    EXPECT_EQ(c.to, want[i].to) << i;
+    EXPECT_FLOAT_EQ(c.seconds, want[i].seconds) << i;
+  }
+  EXPECT_FALSE(s.commands[3].hasPoint);
+  EXPECT_TRUE(s.commands[4].hasPoint);
+  EXPECT_EQ(s.commands[7].name, "step-1_a.b");
+}
+
+TEST(ScriptParseTest, ErrorsNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"jump 1 2", "s.txt:1: unknown command 'jump'"},
+      {"# one\n\nwait", "s.txt:3: wait needs SECONDS"},
+      {"wait soon", "s.txt:1: expected seconds, got 'soon'"},
+      {"wait -1", "s.txt:1: seconds out of range: -1"},
+      {"wait 1 2", "s.txt:1: unexpected '2' after wait"},
+      {"press", "s.txt:1: expected a point: X Y or @Path/To/Object"},
+      {"press 10", "s.txt:1: expected Y after X"},
+      {"press 10 20 30", "s.txt:1: unexpected '30' after press"},
+      {"tap 10 @B", "s.txt:1: expected Y, got '@B'"},
+      {"move 1e999 0", "s.txt:1: expected X or @object, got '1e999'"},
+      {"press @", "s.txt:1: '@' needs an object path"},
+      {"press @\"a b", "s.txt:1: unclosed quote in an object path"},
+      {"drag 1 2 3 4", "s.txt:1: drag needs SECONDS after its two points"},
+      {"drag @A @B", "s.txt:1: drag needs SECONDS after its two points"},
+      {"screenshot", "s.txt:1: screenshot needs a NAME"},
+      {"screenshot ../etc/x", "s.txt:1: screenshot name '../etc/x' must be"},
+      {"screenshot .hidden", "s.txt:1: screenshot name '.hidden' must be"},
+      {"quit now", "s.txt:1: unexpected 'now' after quit"},
+      {"@A press", "s.txt:1: expected a command, got '@A'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Script::Parse(c.text, "s.txt");
+      ADD_FAILURE() << "no error for: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << "for '" << c.text << "': " << e.what();
+    }
+  }
+  try {
+    Script::Load("/nonexistent/run.txt");
+    ADD_FAILURE() << "a missing file loads";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), "/nonexistent/run.txt: cannot be read");
+  }
+}
+
+// Plays a script against fixed hooks and keeps every frame's input.
+struct Played {
+  std::vector<std::vector<InputEvent>> frames;
+  std::vector<std::pair<std::size_t, std::string>> shots;  // (frames before it, file)
+};
+
+Played Play(const std::string& text, std::map<std::string, glm::vec2> objects = {}, bool shotsWork = true) {
+  Played out;
+  ScriptRunner::Hooks hooks;
+  hooks.screenSize = [] { return glm::ivec2(320, 240); };
+  hooks.locate = [objects](std::string_view path) -> std::optional<glm::vec2> {
+    auto it = objects.find(std::string(path));
+    if (it == objects.end()) return std::nullopt;
+    return it->second;
+  };
+  hooks.screenshot = [&out, shotsWork](const std::filesystem::path& p) {
+    out.shots.emplace_back(out.frames.size(), p.string());
+    return shotsWork;
+  };
+  ScriptRunner runner(Script::Parse(text, "s.txt"), hooks, "");
+  std::vector<InputEvent> events;
+  while (runner.NextFrame(events)) {
+    out.frames.push_back(events);
+    events.clear();
+  }
+  return out;
+}
+
+::testing::AssertionResult Is(const std::vector<InputEvent>& frame, T type, glm::vec2 at) {
+  if (frame.size() != 1) return ::testing::AssertionFailure() << frame.size() << " events in the frame";
+  if (frame[0].type != type) return ::testing::AssertionFailure() << "type " << static_cast<int>(frame[0].type);
+  if (glm::length(frame[0].position - at) > 1e-3f)
+    return ::testing::AssertionFailure() << "at " << frame[0].position.x << "," << frame[0].position.y;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ScriptRunnerTest, PlaysInputFrameByFrameInEngineCoordinates) {
+  Played p = Play(
+      "wait 0.1\n"        // 6 frames of nothing
+      "tap 10 20\n"       // down, up: y counted from the top becomes 240 - 20
+      "release\n"         // where the pointer is
+      "drag 0 0 60 0 0.05\n"  // down, 3 moves, up
+      "screenshot a\n"    // no frame of its own
+      "wait 0\n"
+      "quit\n"
+      "wait 5\n");        // never reached
+  ASSERT_EQ(p.frames.size(), 6u + 2 + 1 + 5);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(p.frames[i].empty()) << i;
+  EXPECT_TRUE(Is(p.frames[6], T::PointerDown, {10, 220}));
+  EXPECT_TRUE(Is(p.frames[7], T::PointerUp, {10, 220}));
+  EXPECT_TRUE(Is(p.frames[8], T::PointerUp, {10, 220}));
+  EXPECT_TRUE(Is(p.frames[9], T::PointerDown, {0, 240}));
+  EXPECT_TRUE(Is(p.frames[10], T::PointerMove, {20, 240}));
+  EXPECT_TRUE(Is(p.frames[11], T::PointerMove, {40, 240}));
+  EXPECT_TRUE(Is(p.frames[12], T::PointerMove, {60, 240}));
+  EXPECT_TRUE(Is(p.frames[13], T::PointerUp, {60, 240}));
+  ASSERT_EQ(p.shots.size(), 1u);
+  EXPECT_EQ(p.shots[0], std::make_pair(std::size_t{14}, std::string("a.png")));
+}
+
+TEST(ScriptRunnerTest, ObjectPointsAreTheirCentresWhenTheCommandRuns) {
+  Played p = Play("press @Button\nmove @\"Main Menu/Play\"\nrelease @Button\n",
+                  {{"Button", {100, 50}}, {"Main Menu/Play", {7, 8}}});
+  ASSERT_EQ(p.frames.size(), 3u);
+  EXPECT_TRUE(Is(p.frames[0], T::PointerDown, {100, 50})) << "object points are already engine coordinates";
+  EXPECT_TRUE(Is(p.frames[1], T::PointerMove, {7, 8}));
+  EXPECT_TRUE(Is(p.frames[2], T::PointerUp, {100, 50}));
+
+  struct Case {
+    const char* text;
+    bool shotsWork;
+    const char* message;
+  } cases[] = {{"wait 0.1\ntap @Missing\n", true, "s.txt:2: no active object 'Missing'"},
+               {"drag @Button @Gone 1\n", true, "s.txt:1: no active object 'Gone'"},
+               {"\n\nscreenshot x\n", false, "s.txt:3: cannot save x.png"}};
+  for (const Case& c : cases) {
+    try {
+      Play(c.text, {{"Button", {1, 1}}}, c.shotsWork);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// Keeps the pointer events the engine delivered, with the frame they came in.
+class Recorder final : public Component {
+ public:
+  void OnEnable() override { engine().pointerEvent.Subscribe({this, &Recorder::On}); }
+  void OnDisable() override { engine().pointerEvent.Unsubscribe({this, &Recorder::On}); }
+  void On(const InputEvent& e) { seen.emplace_back(engine().time().frameCount(), e); }
+  std::vector<std::pair<long, InputEvent>> seen;
+};
+
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.scenes().Register(0, "Test", [this](Scene&) {
+      GameObject& root = engine.CreateObject("Root");
+      recorder = &root.AddComponent<Recorder>();
+      engine.CreateObject("Target", &root.transform()).transform().SetLocalPosition({100, -60, 0});
+    });
+    engine.scenes().LoadScene(0);
+    engine.CommitDeferred();
+  }
+  ScriptRunner Runner(const std::string& text) {
+    return ScriptRunner(Script::Parse(text, "run.txt"),
+                        {LocateObjects(engine), [this] { return scripted.ScreenSize(); },
+                         [this](const std::filesystem::path& p) {
+                           shots.push_back(p.string());
+                           return true;
+                         }},
+                        "shots");
+  }
+  NullBackend null;
+  ScriptedBackend scripted{null};
+  Engine engine{scripted};
+  Recorder* recorder = nullptr;
+  std::vector<std::string> shots;
+};
+
+TEST_F(ScriptRunTest, RunsAtAFixedStepAndFindsObjectsByPath) {
+  null.screen = {1280, 720};
+  ScriptRunner runner = Runner("wait 0.05\ntap @Root/Target\nscreenshot end\n");
+  null.Push({T::PointerDown, {5, 5}});  // a real mouse over the window: not part of the run
+  RunScript(engine, scripted, runner);
+  EXPECT_EQ(engine.time().frameCount(), 1 + 3 + 2) << "a first frame, then the script's";
+  EXPECT_NEAR(engine.time().time(), 6 / 60.0, 1e-5);
+  ASSERT_EQ(recorder->seen.size(), 2u);
+  // No canvas and no camera: the 1280x720 reference layout about the screen centre.
+  EXPECT_EQ(recorder->seen[0].first, 5);
+  EXPECT_EQ(recorder->seen[0].second.type, T::PointerDown);
+  EXPECT_EQ(recorder->seen[0].second.position, glm::vec2(740, 300));
+  EXPECT_EQ(recorder->seen[1].first, 6);
+  EXPECT_EQ(recorder->seen[1].second.type, T::PointerUp);
+  EXPECT_EQ(shots, std::vector<std::string>{"shots/end.png"});
+}
+
+TEST_F(ScriptRunTest, ObjectPositionsFollowTheScreenSize) {
+  null.screen = {640, 360};
+  ScriptRunner runner = Runner("press @Target\n");
+  RunScript(engine, scripted, runner);
+  ASSERT_EQ(recorder->seen.size(), 1u);
+  EXPECT_EQ(recorder->seen[0].second.position, glm::vec2(320 + 50, 180 - 30));
+}
+
+TEST_F(ScriptRunTest, ObjectsAreSeenThroughTheirCanvasOrTheMainCamera) {
+  null.screen = {1280, 720};
+  // An overlay canvas: its objects' world units are screen pixels about the centre.
+  GameObject& ui = engine.CreateObject("Ui");
+  ui.AddComponent<Canvas>().SetRenderMode(RenderMode::ScreenSpaceOverlay);
+  GameObject& button = engine.CreateObject("Button", &ui.transform());
+  auto& rect = button.AddComponent<RectTransform>();
+  rect.sizeDelta = {40, 20};
+  rect.pivot = {0, 0};
+  button.transform().SetLocalPosition({100, 50, 0});
+  // A camera that shows half the reference height: two pixels per world unit.
+  GameObject& eye = engine.CreateObject("Eye");
+  Camera& camera = eye.AddComponent<Camera>();
+  camera.isMain = true;
+  camera.orthographicSize = 180;
+  GameObject& box = engine.CreateObject("Box");
+  box.transform().SetLocalPosition({-50, 0, 0});
+  box.AddComponent<BoxCollider2D>().offset = {10, 20};
+  Locate locate = LocateObjects(engine);
+  struct Case {
+    const char* path;
+    glm::vec2 screen;
+  } cases[] = {{"Ui/Button", {640 + 120, 360 + 60}},  // the rectangle's centre, not its pivot
+               {"Root/Target", {640 + 200, 360 - 120}},
+               {"Box", {640 - 80, 360 + 40}}};  // the collider's centre
+  for (const Case& c : cases) {
+    auto at = locate(c.path);
+    ASSERT_TRUE(at.has_value()) << c.path;
+    EXPECT_NEAR(at->x, c.screen.x, 1e-3f) << c.path;
+    EXPECT_NEAR(at->y, c.screen.y, 1e-3f) << c.path;
+  }
+  EXPECT_FALSE(locate("Nowhere").has_value());
+  button.SetActive(false);
+  EXPECT_FALSE(locate("Ui/Button").has_value()) << "inactive objects are not there";
+}
+
+TEST_F(ScriptRunTest, AFrameThatFailsIsCountedAndTheRunGoesOn) {
+  Delegate<void(DrawList&)> failing([this](DrawList&) {
+    if (engine.time().frameCount() == 3) throw Error("drawing broke");
+  });
+  engine.collectDraw.Subscribe(failing);
+  ScriptRunner runner = Runner("wait 0.1\ntap @Target\n");
+  EXPECT_EQ(RunScript(engine, scripted, runner), 1);
+  EXPECT_EQ(engine.time().frameCount(), 1 + 6 + 2);
+  EXPECT_EQ(recorder->seen.size(), 2u);
+  engine.collectDraw.Unsubscribe(failing);
+}
+
+TEST_F(ScriptRunTest, ClosingTheWindowEndsTheRun) {
+  ScriptRunner runner = Runner("wait 1\nwait 1\n");
+  null.Push({T::Quit, {0, 0}});
+  RunScript(engine, scripted, runner);
+  EXPECT_TRUE(engine.quitRequested());
+  EXPECT_EQ(engine.time().frameCount(), 1);
+}
+
+}  // namespace

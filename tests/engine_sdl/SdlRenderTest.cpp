@@ -1,0 +1,328 @@
+// The SDL backend draws what the draw list holds: colours at chosen points of solid
+// and textured quads, clip rects, a rotated quad, streaming texture updates, text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/assets/Png.h"
+#include "engine/assets/Texture.h"
+#include "engine/platform/DrawList.h"
+#include "engine/platform/sdl/SdlBackend.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+::testing::AssertionResult Near(Color32 got, Color want, int tolerance = 3) {
+  Color32 w = want.ToColor32();
+  if (std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance && std::abs(got.b - w.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want (" << int(w.r)
+                                       << "," << int(w.g) << "," << int(w.b) << ")";
+}
+
+DrawQuad Rect(glm::vec2 min, glm::vec2 max, Color color, const Texture* texture = nullptr) {
+  DrawQuad q;
+  q.texture = texture;
+  q.color = color;
+  q.corners[0] = {min.x, min.y};
+  q.corners[1] = {max.x, min.y};
+  q.corners[2] = {max.x, max.y};
+  q.corners[3] = {min.x, max.y};
+  return q;
+}
+
+// 8x8, four 4x4 quadrants. Rows are stored bottom-up, so "top" is rows 4..7.
+Texture Quadrants() {
+  Texture t(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool top = y >= 4, right = x >= 4;
+      Color c = top ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+      t.SetPixel32(x, y, c.ToColor32());
+    }
+  return t;
+}
+
+struct Point {
+  int x, y;
+  Color want;
+  const char* what;
+};
+
+class SdlRenderTest : public ::testing::Test {
+ protected:
+  SdlBackend backend{SdlBackendOptions{.width = 320, .height = 240, .software = true, .vsync = false, .hidden = true}};
+
+  DrawList List(Color clear = kBlack) {
+    DrawList l;
+    l.screen = backend.ScreenSize();
+    l.clearColor = clear;
+    return l;
+  }
+  void Expect(const FrameImage& img, std::initializer_list<Point> points) {
+    for (const Point& p : points) EXPECT_TRUE(Near(img.At(p.x, p.y), p.want)) << p.what << " at " << p.x << "," << p.y;
+  }
+  FrameImage Show(const DrawList& l) {
+    backend.Present(l);
+    return backend.CaptureFrame();
+  }
+};
+
+TEST_F(SdlRenderTest, SolidTexturedTintedAndTranslucentQuadsShowTheirColours) {
+  ASSERT_EQ(backend.ScreenSize(), glm::ivec2(320, 240));
+  Texture tex = Quadrants();
+  Texture white(4, 4, Color32{255, 255, 255, 255});
+  DrawList l = List();
+  l.Quad(Rect({10, 10}, {110, 60}, kRed));
+  l.Quad(Rect({200, 100}, {280, 180}, kWhite, &tex));
+  l.Quad(Rect({10, 100}, {60, 150}, kGreen, &white));                    // vertex colour tints the texture
+  l.Quad(Rect({100, 100}, {150, 150}, Color{1, 0, 0, 0.5f}));            // half over black
+  DrawQuad half = Rect({10, 180}, {60, 230}, kWhite, &tex);               // the left half of the picture
+  half.uv[1] = {0.5f, 0};
+  half.uv[2] = {0.5f, 1};
+  l.Quad(half);
+  FrameImage img = Show(l);
+  Expect(img, {{60, 35, kRed, "solid quad"},
+               {5, 5, kBlack, "outside every quad"},
+               {115, 35, kBlack, "just right of the solid quad"},
+               {220, 120, kBlue, "texture top-left (its top rows on top)"},
+               {260, 120, kWhite, "texture top-right"},
+               {220, 160, kRed, "texture bottom-left"},
+               {260, 160, kGreen, "texture bottom-right"},
+               {35, 125, kGreen, "tinted texture"},
+               {125, 125, Color{0.5f, 0, 0, 1}, "half-transparent red over black"},
+               {20, 190, kBlue, "left-half uv, top"},
+               {50, 190, kBlue, "left-half uv stretched across the quad"},
+               {50, 220, kRed, "left-half uv, bottom"}});
+}
+
+TEST_F(SdlRenderTest, RotatedQuadCoversItsTurnedCornersOnly) {
+  // A 100x100 square turned 45 degrees about (160, 120): its tips reach 70 px along
+  // the axes, while the corners of the unturned square are left empty.
+  DrawList l = List();
+  DrawQuad q;
+  q.color = kBlue;
+  glm::vec2 c{160, 120};
+  float r = 70.71f;
+  q.corners[0] = c + glm::vec2(0, -r);
+  q.corners[1] = c + glm::vec2(r, 0);
+  q.corners[2] = c + glm::vec2(0, r);
+  q.corners[3] = c + glm::vec2(-r, 0);
+  l.Quad(q);
+  FrameImage img = Show(l);
+  Expect(img, {{160, 120, kBlue, "centre"},
+               {160, 55, kBlue, "near the top tip"},
+               {225, 120, kBlue, "near the right tip"},
+               {115, 75, kBlack, "where the unturned square's corner would be"},
+               {205, 165, kBlack, "the opposite corner"}});
+}
+
+TEST_F(SdlRenderTest, ClipRectsIntersectAndPopRestores) {
+  DrawList l = List();
+  l.PushClip({50, 50}, {150, 150});
+  l.Quad(Rect({0, 0}, {320, 240}, kRed));
+  l.PushClip({100, 100}, {300, 200});  // intersected with the outer one: 100..150
+  l.Quad(Rect({0, 0}, {320, 240}, kGreen));
+  l.PushClip({0, 0}, {10, 10});  // nothing of this is inside the others
+  l.Quad(Rect({0, 0}, {320, 240}, kWhite));
+  l.PopClip();
+  l.PopClip();
+  l.Quad(Rect({60, 60}, {70, 70}, kBlue));  // back under the outer clip
+  l.PopClip();
+  l.Quad(Rect({250, 10}, {300, 40}, kBlue));  // no clip any more
+  FrameImage img = Show(l);
+  Expect(img, {{75, 75, kRed, "inside the outer clip"},
+               {30, 30, kBlack, "outside every clip"},
+               {125, 125, kGreen, "inside both clips"},
+               {175, 175, kBlack, "inside the inner clip only"},
+               {5, 5, kBlack, "an empty intersection draws nothing"},
+               {65, 65, kBlue, "after a pop the outer clip holds again"},
+               {275, 25, kBlue, "after the last pop nothing is clipped"}});
+}
+
+TEST_F(SdlRenderTest, WindowShowsTheSameFrameAsTheCapture) {
+  Texture tex = Quadrants();
+  DrawList l = List(kWhite);
+  l.Quad(Rect({20, 20}, {180, 140}, kWhite, &tex));
+  l.PushClip({0, 0}, {100, 240});
+  l.Quad(Rect({0, 150}, {320, 200}, kRed));
+  l.PopClip();
+  FrameImage captured = Show(l);
+  FrameImage window = backend.ReadWindow();
+  ASSERT_EQ(captured.width, window.width);
+  ASSERT_EQ(captured.height, window.height);
+  EXPECT_TRUE(captured.pixels == window.pixels);
+}
+
+TEST_F(SdlRenderTest, ScreenshotIsAPngOfTheLastFrame) {
+  DrawList l = List(kGreen);
+  l.Quad(Rect({0, 0}, {160, 120}, kRed));
+  FrameImage img = Show(l);
+  auto path = std::filesystem::temp_directory_path() / ("sdl_shot_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(backend.SaveScreenshot(path.string()));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::filesystem::remove(path);
+  Texture png = DecodePng(bytes.str(), path.string());
+  ASSERT_EQ(png.width(), 320);
+  ASSERT_EQ(png.height(), 240);
+  // Textures count rows from the bottom.
+  EXPECT_TRUE(Near(png.GetPixel32(10, 239 - 10), kRed));
+  EXPECT_TRUE(Near(png.GetPixel32(300, 239 - 200), kGreen));
+  EXPECT_EQ(png.GetPixel32(300, 239 - 200).a, 255);
+  EXPECT_EQ(png.GetPixel32(10, 239 - 10), img.At(10, 10));
+}
+
+TEST_F(SdlRenderTest, StreamingTextureUploadsOnlyItsDirtyRegion) {
+  Texture t(64, 32, Color32{255, 0, 0, 255});
+  DrawList l = List();
+  l.Quad(Rect({0, 0}, {64, 32}, kWhite, &t));  // one texture pixel per screen pixel
+  Show(l);
+  EXPECT_EQ(backend.uploadedPixels(), 64 * 32) << "first sight uploads the whole texture";
+  Show(l);
+  EXPECT_EQ(backend.uploadedPixels(), 0) << "unchanged texture";
+
+  std::vector<Color32> blue(16 * 8, Color32{0, 0, 255, 255});
+  t.SetPixels32({8, 4, 16, 8}, blue);  // texture rows 4..11 from the bottom
+  FrameImage img = Show(l);
+  EXPECT_EQ(backend.uploadedPixels(), 16 * 8);
+  // Texture (x, y) shows at screen (x, 31 - y).
+  Expect(img, {{8, 31 - 4, kBlue, "dirty block's bottom-left"},
+               {23, 31 - 11, kBlue, "dirty block's top-right"},
+               {8, 31 - 12, kRed, "just above the block"},
+               {24, 31 - 4, kRed, "just right of the block"},
+               {0, 0, kRed, "far corner keeps its pixels"},
+               {63, 31, kRed, "other far corner"}});
+
+  // Two writes in one frame go up as their union.
+  t.SetPixel32(0, 0, Color32{0, 255, 0, 255});
+  t.SetPixel32(3, 2, Color32{0, 255, 0, 255});
+  img = Show(l);
+  EXPECT_EQ(backend.uploadedPixels(), 4 * 3);
+  Expect(img, {{0, 31, kGreen, "first write"}, {3, 29, kGreen, "second write"}, {1, 30, kRed, "between them, unchanged"}});
+}
+
+TEST_F(SdlRenderTest, TextureNotDrawnForAWhileIsDroppedAndComesBackWhole) {
+  Texture t(16, 16, Color32{255, 0, 0, 255});
+  DrawList with = List();
+  with.Quad(Rect({0, 0}, {16, 16}, kWhite, &t));
+  Show(with);
+  EXPECT_EQ(backend.cachedTextures(), 1u);
+  DrawList without = List();
+  for (int i = 0; i < 601; ++i) backend.Present(without);
+  EXPECT_EQ(backend.cachedTextures(), 0u);
+  std::vector<Color32> green(4, Color32{0, 255, 0, 255});
+  t.SetPixels32({0, 0, 2, 2}, green);
+  FrameImage img = Show(with);
+  EXPECT_EQ(backend.uploadedPixels(), 16 * 16);
+  Expect(img, {{0, 15, kGreen, "the write made while it was away"}, {10, 5, kRed, "the rest"}});
+}
+
+// The box of the pixels that differ from the background.
+struct Ink {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;
+  int width() const { return maxX - minX + 1; }
+  int height() const { return maxY - minY + 1; }
+};
+Ink InkOf(const FrameImage& img, Color32 background) {
+  Ink ink;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.At(x, y) != background) {
+        ++ink.count;
+        ink.minX = std::min(ink.minX, x);
+        ink.maxX = std::max(ink.maxX, x);
+        ink.minY = std::min(ink.minY, y);
+        ink.maxY = std::max(ink.maxY, y);
+      }
+  return ink;
+}
+
+DrawText Label(std::string s, glm::vec2 topLeft, glm::vec2 size, TextAlign align = TextAlign::Center) {
+  DrawText t;
+  t.text = std::move(s);
+  t.fontSize = 32;
+  t.color = kRed;
+  t.topLeft = topLeft;
+  t.size = size;
+  t.align = align;
+  return t;
+}
+
+TEST_F(SdlRenderTest, TextDrawsInItsColourWithinItsBoxAligned) {
+  Color32 white{255, 255, 255, 255};
+  DrawList l = List(kWhite);
+  l.Text(Label("Hello", {10, 20}, {300, 60}));
+  FrameImage img = Show(l);
+  Ink ink = InkOf(img, white);
+  ASSERT_GT(ink.count, 100) << "text left no pixels";
+  EXPECT_GE(ink.minX, 10);
+  EXPECT_LE(ink.maxX, 310);
+  EXPECT_GE(ink.minY, 20);
+  EXPECT_LE(ink.maxY, 80);
+  EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 160, 4) << "centred across the box";
+  EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 50, 8) << "centred down the box";
+  glm::vec2 size = backend.MeasureText("Hello", 32, false, 0);
+  EXPECT_NEAR(ink.width(), size.x, 6) << "drawn width matches the measure";
+  // The darkest ink is the text's own colour.
+  Color32 darkest = white;
+  for (Color32 c : img.pixels)
+    if (c.g < darkest.g) darkest = c;
+  EXPECT_TRUE(Near(darkest, kRed, 12));
+
+  DrawList left = List(kWhite);
+  left.Text(Label("Hello", {10, 20}, {300, 60}, TextAlign::Left));
+  EXPECT_NEAR(InkOf(Show(left), white).minX, 10, 4);
+  DrawList right = List(kWhite);
+  right.Text(Label("Hello", {10, 20}, {300, 60}, TextAlign::Right));
+  EXPECT_NEAR(InkOf(Show(right), white).maxX, 310, 4);
+}
+
+TEST_F(SdlRenderTest, TextWrapsAtItsBoxAndTurnsAboutItsCentre) {
+  Color32 white{255, 255, 255, 255};
+  std::string words = "one two three four five six";
+  glm::vec2 line = backend.MeasureText("one", 32, false, 0);
+  glm::vec2 wrapped = backend.MeasureText(words, 32, false, 140);
+  EXPECT_LE(wrapped.x, 140);
+  EXPECT_GE(wrapped.y, 3 * line.y) << "six words at 140 px need at least three lines";
+  EXPECT_EQ(backend.MeasureText("", 32, false, 0), glm::vec2(0, 0));
+  EXPECT_GT(backend.MeasureText("Hello", 32, true, 0).x, backend.MeasureText("Hello", 32, false, 0).x) << "bold is wider";
+  EXPECT_EQ(backend.MeasureText("a\nb", 32, false, 0).y, 2 * line.y);
+
+  DrawList l = List(kWhite);
+  l.Text(Label(words, {90, 10}, {140, 220}));
+  Ink ink = InkOf(Show(l), white);
+  EXPECT_GE(ink.minX, 90);
+  EXPECT_LE(ink.maxX, 230);
+  EXPECT_GT(ink.height(), 2 * line.y) << "drawn on several lines";
+
+  DrawList turned = List(kWhite);
+  DrawText t = Label("Hello world", {60, 100}, {200, 40});
+  t.rotationDegrees = 90;
+  turned.Text(t);
+  Ink tink = InkOf(Show(turned), white);
+  EXPECT_GT(tink.height(), 2 * tink.width()) << "a quarter turn stands the line up";
+  EXPECT_NEAR((tink.minX + tink.maxX) / 2.0, 160, 6);
+  EXPECT_NEAR((tink.minY + tink.maxY) / 2.0, 120, 6);
+}
+
+TEST_F(SdlRenderTest, PointerPositionsBecomeEngineScreenPoints) {
+  // The hidden dummy window has no high-DPI scaling: one point per pixel, y flipped.
+  EXPECT_EQ(backend.WindowToScreen({10, 20}), glm::vec2(10, 220));
+  EXPECT_EQ(backend.WindowToScreen({0, 240}), glm::vec2(0, 0));
+}
+
+}  // namespace

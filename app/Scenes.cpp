@@ -14,6 +14,8 @@ void RegisterScenes(engine::Engine& engine) {
   };
   for (Entry e : {Entry{0, "Preloader"}, Entry{1, "Settings"}, Entry{2, "Game"}})
     engine.scenes().Register(e.index, e.name, engine::BuildSampleScene);
+  // The engine's own sample scene stays reachable for checks of the engine alone.
+  engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);
 }
 
 }  // namespace app

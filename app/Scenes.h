@@ -6,6 +6,9 @@ class Engine;
 
 namespace app {
 
+// Build index of the engine's sample scene (not part of the game).
+constexpr int kSampleScene = 100;
+
 void RegisterScenes(engine::Engine& engine);
 
 }  // namespace app

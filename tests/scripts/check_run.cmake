@@ -1,0 +1,16 @@
+# Runs the program on a script with the dummy drivers and checks that it ended
+# cleanly and wrote the screenshots it was asked for.
+#   -DPROGRAM= -DASSETS= -DSCRIPT= -DOUT= -DSCENE= -DSHOTS="a;b"
+file(REMOVE_RECURSE ${OUT})
+set(ENV{SDL_VIDEODRIVER} dummy)
+set(ENV{SDL_AUDIODRIVER} dummy)
+execute_process(COMMAND ${PROGRAM} --asset-root ${ASSETS} --scene ${SCENE} --script ${SCRIPT} --screenshot-dir ${OUT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "scripted run ${SCRIPT} ended with ${rc}\n${out}\n${err}")
+endif()
+foreach(shot ${SHOTS})
+  if(NOT EXISTS ${OUT}/${shot}.png)
+    message(FATAL_ERROR "scripted run ${SCRIPT} wrote no ${shot}.png")
+  endif()
+endforeach()

@@ -1,6 +1,11 @@
 # Warnings are errors on our own targets (not on third-party headers).
+# g++ 12 reports false -Wrestrict overlaps inside std::string at -O3 (GCC bug 105651),
+# which would fail every optimised build; that one warning is off.
 function(zelk_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A library made of every .cpp under the given folders (relative to the current dir).

@@ -83,9 +83,7 @@ void ApplyFile(BuildConfig& config, const std::filesystem::path& file) {
   for (const Setting& s : kSettings) {
     auto it = doc.find(s.key);
     if (it == doc.end()) continue;
-    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "a" + b + "c".
-    std::string where = "\"";
-    where.append(s.key).append("\" in ").append(name);
+    const std::string where = "\"" + std::string(s.key) + "\" in " + name;
     if (!it->is_string()) {
       Warn(where, "is not a text");
       continue;

@@ -1,16 +1,13 @@
 // The transport's behaviour against a real server on 127.0.0.1: dispatch, the queue
 // and its bound, the retry of a failed head, gzip replies, the reserve document and
 // every fault a server can throw at it.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
 
 #include "SdkTestSupport.h"
+#include "support/RawHttpPeer.h"
 #include "engine/core/Log.h"
 
 namespace sdktest {
@@ -452,36 +449,16 @@ TEST_F(TransportTest, MaskSecretsBlanksTheQueryAndTheAccount) {
   EXPECT_EQ(masked, "http://h/api/init?id=***&token=***; http://r/stat/init/a/***; *** ***");
 }
 
-// The test server's library drops headers with an empty value, so this reads the
-// request head of an event off a bare socket.
 TEST_F(TransportTest, EventsAskForNoEncodingOnTheWire) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  std::string head;
-  std::thread peer([&] {
-    const int c = ::accept(listener, nullptr, nullptr);
-    char buf[4096];
-    ssize_t n;
-    while (head.find("\r\n\r\n") == std::string::npos && (n = ::recv(c, buf, sizeof buf, 0)) > 0) head.append(buf, n);
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-    ::close(c);
-  });
-  config._URL_EVENT = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/e";
+  testsupport::RawHttpPeer peer;
+  ASSERT_TRUE(peer.ok());
+  config._URL_EVENT = peer.Url("/e");
   Start();
   Received got;
   net->SendRateAppResult(got.Callback(), 1);
-  const bool answered = Pump([&] { return got.calls > 0; });
-  peer.join();
-  ::close(listener);
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(Pump([&] { return got.calls > 0; }));
   EXPECT_EQ(got.text, "ok");
+  const std::string& head = peer.Head();
   EXPECT_NE(head.find("\r\nAccept-Encoding:\r\n"), std::string::npos) << head;
 }
 

@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -12,6 +8,7 @@
 
 #include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/Gzip.h"
+#include "support/RawHttpPeer.h"
 #include "support/TestHttpServer.h"
 
 namespace engine {
@@ -100,32 +97,11 @@ TEST_F(CurlHttpClientTest, PostSendsTheFormInOrderWithTheHeaders) {
   EXPECT_FALSE(got.Header("Expect").has_value());
 }
 
-// The test server's library drops headers with an empty value, so this one reads the
-// request head off a bare socket.
 TEST_F(CurlHttpClientTest, AHeaderWithAnEmptyValueIsSentEmpty) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  std::string head;
-  std::thread peer([&] {
-    const int c = ::accept(listener, nullptr, nullptr);
-    char buf[4096];
-    ssize_t n;
-    while (head.find("\r\n\r\n") == std::string::npos && (n = ::recv(c, buf, sizeof buf, 0)) > 0)
-      head.append(buf, n);
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-    ::close(c);
-  });
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/api/event";
-  const HttpResponse r = AwaitGet(url, {{"Accept-Encoding", ""}, {"X-After", "1"}});
-  peer.join();
-  ::close(listener);
+  testsupport::RawHttpPeer peer;
+  ASSERT_TRUE(peer.ok());
+  const HttpResponse r = AwaitGet(peer.Url("/api/event"), {{"Accept-Encoding", ""}, {"X-After", "1"}});
+  const std::string& head = peer.Head();
   EXPECT_EQ(r.Text(), "ok");
   EXPECT_NE(head.find("\r\nAccept-Encoding:\r\n"), std::string::npos) << head;
   EXPECT_NE(head.find("\r\nX-After: 1\r\n"), std::string::npos) << head;

@@ -27,7 +27,7 @@ std::string Usage() {
          "  --asset-root DIR     the built asset tree (default: assets/ of the build tree)\n"
          "  --data-dir DIR       where settings and progress are kept (default ~/.local/share/carfix)\n"
          "  --scene N            start with scene N (0 preloader, 1 settings, 2 game, 100 the engine sample;\n"
-         "                       default 0)\n"
+         "                       default 2)\n"
          "  --script FILE        play pointer input from FILE and quit at its end (see README)\n"
          "  --screenshot-dir DIR where a script's screenshots go (default ./screenshots)\n"
          "  --software           draw with the software renderer (scripted runs always do)\n"

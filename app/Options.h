@@ -13,7 +13,8 @@ struct Options {
   bool fullscreen = false;
   std::string assetRoot;  // empty: found beside the executable (or ZELK_ASSET_ROOT)
   std::string dataDir;    // empty: the default data directory
-  int scene = 0;          // build index of the start scene
+  // Build index of the start scene: the game, until the logo preloader (0) exists.
+  int scene = 2;
   std::string script;     // a scripted run when set
   std::string screenshotDir = "screenshots";
   bool software = false;

@@ -50,10 +50,15 @@ class Drawing final {
   // clamp01(360 ^ (-0.01 - (distance / inRadius) ^ 2.5)); deterministic despite the name.
   static float GaussFalloffRandom(float distance, float inRadius);
 
-  // The source of the per-pixel paint share. The game passes the engine's
-  // random; nullptr goes back to the built-in default. Not owned.
+  // The source of the per-pixel paint share; nullptr goes back to the built-in
+  // default, a BrushRandom (the fast one: any other source is read one number
+  // at a time). Not owned.
   static void SetRandom(engine::Random* random);
   static engine::Random& GetRandom();
+
+  // Segments take eight pixels per step where the processor has AVX2, four
+  // otherwise; tests switch the wide lanes off to check the narrow ones.
+  static bool mWideLanes;
 
  private:
   static engine::Random* mRandom;

@@ -11,6 +11,7 @@
 
 #include "bench/drawing_reference.h"
 #include "engine/core/Error.h"
+#include "game/design/BrushRandom.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ class DrawingTest : public ::testing::Test {
     Drawing::mRestDistance[0] = 0.0f;
     Drawing::mBrush.clear();
   }
-  void TearDown() override { Drawing::SetRandom(nullptr); }
+  void TearDown() override {
+    Drawing::SetRandom(nullptr);
+    Drawing::mWideLanes = true;
+  }
 
   static std::vector<Color32> Pixels(const Texture& tex) { return {tex.pixels().begin(), tex.pixels().end()}; }
 };
@@ -375,13 +379,34 @@ TEST_F(DrawingTest, UnknownStrokeChannelIsAnError) {
 
 // The fast path against the plain one on long random strokes: the same random
 // numbers must give the same pixels, rests and dirty blocks.
+enum class Source { Engine, Lcg, Brush, BrushNearWrap };
+
 struct EqualityCase {
   std::string name;
   float rad;
   bool sticker;
-  bool defaultRandom;
+  Source source;
   std::uint32_t seed;
+  bool fourLanes = false;  // the narrow lanes even where the processor has wide ones
 };
+
+std::unique_ptr<engine::Random> MakeSource(Source source, std::uint32_t seed) {
+  switch (source) {
+    case Source::Engine:
+      return std::make_unique<engine::DefaultRandom>(seed);
+    case Source::Lcg:
+      return std::make_unique<LcgRandom>(seed);
+    case Source::Brush:
+      return std::make_unique<ZelkProject::BrushRandom>(seed);
+    case Source::BrushNearWrap: {
+      // Its index comes round within the first strokes, inside stamp rows.
+      auto random = std::make_unique<ZelkProject::BrushRandom>(seed);
+      random->cursor().index = UINT32_MAX - 150000u;
+      return random;
+    }
+  }
+  return nullptr;
+}
 
 class DrawingEqualityTest : public DrawingTest, public ::testing::WithParamInterface<EqualityCase> {};
 
@@ -400,14 +425,9 @@ TEST_P(DrawingEqualityTest, FastPathMatchesThePlainAlgorithm) {
   Texture fast(w, h, car), plain(w, h, car);
   const Texture sticker(w, h, art);
 
-  std::unique_ptr<engine::Random> fastRandom, plainRandom;
-  if (c.defaultRandom) {
-    fastRandom = std::make_unique<engine::DefaultRandom>(c.seed);
-    plainRandom = std::make_unique<engine::DefaultRandom>(c.seed);
-  } else {
-    fastRandom = std::make_unique<LcgRandom>(c.seed);
-    plainRandom = std::make_unique<LcgRandom>(c.seed);
-  }
+  Drawing::mWideLanes = !c.fourLanes;
+  std::unique_ptr<engine::Random> fastRandom = MakeSource(c.source, c.seed);
+  std::unique_ptr<engine::Random> plainRandom = MakeSource(c.source, c.seed);
   Drawing::SetRandom(fastRandom.get());
   drawing_reference::State state;
 
@@ -437,15 +457,60 @@ TEST_P(DrawingEqualityTest, FastPathMatchesThePlainAlgorithm) {
   EXPECT_NE(Pixels(fast), car);
   EXPECT_EQ(Pixels(fast), Pixels(plain));
   EXPECT_EQ(fastRandom->Value(), plainRandom->Value()) << "the two drew a different count of numbers";
+  if (c.source == Source::BrushNearWrap) {
+    EXPECT_LT(static_cast<ZelkProject::BrushRandom&>(*fastRandom).cursor().index, UINT32_MAX - 150000u)
+        << "the index never came round";
+  }
+}
+
+// The brush's source read one by one, or stepped over, gives one sequence.
+TEST(BrushRandomTest, SkippingEqualsDrawingAndWrapsTheSameWay) {
+  for (std::uint32_t start : {0u, 1000u, UINT32_MAX - 5u}) {
+    SCOPED_TRACE(start);
+    ZelkProject::BrushRandom drawn(99), skipped(99);
+    drawn.cursor().index = skipped.cursor().index = start;
+    for (int i = 0; i < 20; ++i) drawn.Value();
+    skipped.cursor().Skip(20);
+    EXPECT_EQ(drawn.cursor().index, skipped.cursor().index);
+    EXPECT_EQ(drawn.cursor().key, skipped.cursor().key);
+    EXPECT_EQ(drawn.Value(), skipped.Value());
+  }
+  // Uniform in [0, 1): a coarse look at the spread of many numbers.
+  ZelkProject::BrushRandom random(5);
+  int buckets[10] = {};
+  for (int i = 0; i < 100000; ++i) {
+    const float v = random.Value();
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LT(v, 1.0f);
+    ++buckets[static_cast<int>(v * 10)];
+  }
+  for (int b : buckets) EXPECT_NEAR(b, 10000, 500);
+  EXPECT_NE(ZelkProject::BrushRandom(1).Value(), ZelkProject::BrushRandom(2).Value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, DrawingEqualityTest,
-                         ::testing::Values(EqualityCase{"paint_rad20", 20, false, true, 1},
-                                           EqualityCase{"paint_rad40_5", 40.5f, false, true, 2},
-                                           EqualityCase{"paint_rad90", 90, false, true, 3},
-                                           EqualityCase{"paint_rad7_other_random", 7, false, false, 4},
-                                           EqualityCase{"sticker_rad40", 40, true, true, 5},
-                                           EqualityCase{"sticker_rad60_other_random", 60, true, false, 6}),
+                         ::testing::Values(EqualityCase{"paint_rad20", 20, false, Source::Engine, 1},
+                                           EqualityCase{"paint_rad40_5", 40.5f, false, Source::Engine, 2},
+                                           EqualityCase{"paint_rad90", 90, false, Source::Engine, 3},
+                                           EqualityCase{"paint_rad7_other_random", 7, false, Source::Lcg, 4},
+                                           EqualityCase{"sticker_rad40", 40, true, Source::Engine, 5},
+                                           EqualityCase{"sticker_rad60_other_random", 60, true, Source::Lcg, 6},
+                                           EqualityCase{"paint_rad60_brush_random", 60, false, Source::Brush, 7},
+                                           EqualityCase{"paint_rad90_brush_random", 90, false, Source::Brush, 8},
+                                           EqualityCase{"paint_rad7_brush_random", 7, false, Source::Brush, 9},
+                                           EqualityCase{"paint_rad82_brush_random", 82, false, Source::Brush, 10},
+                                           EqualityCase{"sticker_rad41_brush_random", 41, true, Source::Brush, 11},
+                                           EqualityCase{"sticker_rad90_brush_random", 90, true, Source::Brush, 12},
+                                           EqualityCase{"paint_rad30_brush_index_wraps", 30, false,
+                                                        Source::BrushNearWrap, 13},
+                                           EqualityCase{"sticker_rad30_brush_index_wraps", 30, true,
+                                                        Source::BrushNearWrap, 14},
+                                           EqualityCase{"paint_rad90_brush_four_lanes", 90, false, Source::Brush, 15,
+                                                        true},
+                                           EqualityCase{"sticker_rad41_brush_four_lanes", 41, true, Source::Brush,
+                                                        16, true},
+                                           EqualityCase{"paint_rad30_brush_four_lanes_wraps", 30, false,
+                                                        Source::BrushNearWrap, 17, true}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

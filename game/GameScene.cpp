@@ -1,0 +1,46 @@
+#include "game/GameScene.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameRegistration.h"
+#include "game/shell/Main.h"
+
+namespace ZelkProject {
+
+namespace {
+
+engine::Canvas& MakeCanvas(engine::Engine& e, const char* name, int sortingOrder, engine::Camera& camera) {
+  engine::GameObject& o = e.CreateObject(name);
+  o.AddComponent<engine::RectTransform>();
+  auto& canvas = o.AddComponent<engine::Canvas>();
+  canvas.worldCamera = camera;
+  canvas.sortingOrder = sortingOrder;
+  canvas.ApplyLayout();
+  return canvas;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+  engine::Engine& e = scene.root().engine();
+  RegisterGameComponents(e.Module<engine::ComponentRegistry>());
+  e.Module<engine::EventSystem>();
+
+  auto& mainCamera = e.CreateObject("Main Camera").AddComponent<engine::Camera>();
+  mainCamera.isMain = true;
+  auto& uiCamera = e.CreateObject("UICamera").AddComponent<engine::Camera>();
+
+  MakeCanvas(e, "Canvas", kSortCanvas, uiCamera);
+  MakeCanvas(e, "CanvasGame", kSortCanvasGame, uiCamera);
+  engine::Canvas& cursorCanvas = MakeCanvas(e, "CanvasCursor", kSortCanvasCursor, uiCamera);
+  e.CreateObject("Cursor", &cursorCanvas.transform());
+  MakeCanvas(e, "CanvasPopup", kSortCanvasPopup, uiCamera);
+
+  e.CreateObject("Main").AddComponent<Main>();
+}
+
+}  // namespace ZelkProject

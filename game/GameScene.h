@@ -1,0 +1,24 @@
+#pragma once
+// The game scene (build index 2), built in code: the cameras, the canvases the
+// services and car levels draw on, the cursor object the repair tools hang from,
+// and last the entry object "Main", whose start-up needs all of them.
+//
+// Drawing order, back to front: "Canvas" (the pages, which carry the backdrops),
+// the driving car (a canvas of its own, sort order 1, in its template), "CanvasGame"
+// (the car level's repair scene over the car), "CanvasCursor" (the held tool) and
+// "CanvasPopup".
+namespace engine {
+class Scene;
+}
+
+namespace ZelkProject {
+
+constexpr int kSortCanvas = 0;
+constexpr int kSortDrivingCar = 1;
+constexpr int kSortCanvasGame = 2;
+constexpr int kSortCanvasCursor = 3;
+constexpr int kSortCanvasPopup = 4;
+
+void BuildGameScene(engine::Scene& scene);
+
+}  // namespace ZelkProject

@@ -1,0 +1,36 @@
+#include "game/pages/MainMenuPage.h"
+
+#include "game/shell/AppManager.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/StateManager.h"
+
+namespace ZelkProject {
+
+using SoundCode = Enumerators::SoundCode;
+
+MainMenuPage::~MainMenuPage() {
+  // The page object can outlive its scene objects and the other way round.
+  if (_play) _play->onClick -= {this, &MainMenuPage::OnPlay};
+  if (_rat) _rat->onClick -= {this, &MainMenuPage::OnRat};
+}
+
+void MainMenuPage::Init() {
+  InstantiatePage();
+  _play = Child<engine::Button>("Button_Play");
+  _rat = Child<engine::Button>("Button_Rat/Button_Rat");
+  _home = Child<engine::Button>("Button_Home/Button_Home");
+  _exit = Child<engine::Button>("Button_Exit/Button_Exit");
+  _play->onClick += {this, &MainMenuPage::OnPlay};
+  _rat->onClick += {this, &MainMenuPage::OnRat};
+  Hide();
+}
+
+void MainMenuPage::OnPlay() {
+  AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
+  AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::CHOOSE_CAR);
+  // The interstitial request joins here once the ads SDK is wired in.
+}
+
+void MainMenuPage::OnRat() { AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f); }
+
+}  // namespace ZelkProject

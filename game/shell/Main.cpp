@@ -1,0 +1,49 @@
+#include "game/shell/Main.h"
+
+#include "engine/core/Engine.h"
+#include "game/repair/GameCar.h"
+#include "game/repair/GameManager.h"
+#include "game/shell/AppManager.h"
+#include "game/shell/DebugManager.h"
+#include "game/shell/SoundManager.h"
+#include "game/shell/StateManager.h"
+
+namespace ZelkProject {
+
+engine::Ref<Main> Main::Instance;
+
+void Main::Awake() {
+  if (Instance) return;
+  Instance = this;
+  isEntry_ = true;
+  // The locator outlives the scene. When the game scene is entered again its services
+  // still hold the old scene's objects: they let go of them before starting again.
+  const bool again = AppManager::Exists() && &AppManager::Instance().engine() == &engine();
+  AppManager& app = AppManager::Instance(engine());
+  if (again) app.RebindScene();
+  app.InitServices();
+  AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::MAIN);
+  AppManager::SoundManager().PlaySound(Enumerators::SoundCode::BACKGROUND_1, true, 0.3f);
+  engine().applicationQuit += engine::Delegate<void()>(this, &Main::OnApplicationQuit);
+  // The ads SDK is started from the first frame once the SDK facade exists; the
+  // banner and its background are shown from its creation callback.
+}
+
+void Main::Update() {
+  if (isEntry_) AppManager::Instance().Update();
+}
+
+void Main::FixedUpdate() {
+  if (isEntry_) AppManager::Instance().FixedUpdate();
+}
+
+void Main::OnDestroy() {
+  if (isEntry_) engine().applicationQuit -= engine::Delegate<void()>(this, &Main::OnApplicationQuit);
+}
+
+void Main::OnApplicationQuit() {
+  AppManager::DebugManager().LogDebug("Application Quit");
+  if (GameCar* car = AppManager::GameManager().GetGameCarActiv()) car->SetDefoldTextur();
+}
+
+}  // namespace ZelkProject

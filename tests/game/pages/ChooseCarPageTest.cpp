@@ -1,0 +1,145 @@
+// The car strip: which car takes a tap, how the arrows step and when they hide, the
+// time scale of a move, and what a second tap or a hidden page does.
+#include <gtest/gtest.h>
+
+#include "game/pages/ChooseCarPage.h"
+#include "tests/game/pages/GameSceneFixture.h"
+
+namespace ZelkProject::pages_testing {
+namespace {
+
+class ChooseCarPageTest : public PagesSceneTest {
+ protected:
+  // The one car whose PointButton is enabled; -1 when none or several are.
+  int TappableCar() {
+    int found = -1;
+    for (int k = 0; k < Enumerators::LevelCount; ++k)
+      if (Choose().Car(static_cast<Level>(k)).ButtonHandle->enabled()) {
+        if (found >= 0) return -1;
+        found = k;
+      }
+    return found;
+  }
+  // Active in the scene (Find sees only active objects).
+  bool Shown(const char* path) { return h.Find(path) != nullptr; }
+  bool ShownAlt(const char* name) { return Shown((std::string("Canvas/ChooseCarPage/") + name).c_str()); }
+};
+
+TEST_F(ChooseCarPageTest, OnlyTheMiddleCarTakesATapAndItStartsThatCarsLevel) {
+  ToChooseCar();
+  EXPECT_EQ(TappableCar(), 11) << "at entry only CAR_12";
+  EXPECT_FALSE(Shown(kLastArrow)) << "nothing lies past CAR_12";
+  EXPECT_FALSE(ShownAlt("Button_Last_Car_Alt"));
+  EXPECT_TRUE(Shown(kNextArrow));
+
+  Step(kNextArrow);
+  EXPECT_EQ(Choose().Index(), 10);
+  EXPECT_EQ(TappableCar(), 10) << "one step toward CAR_1: only CAR_11";
+  EXPECT_TRUE(Shown(kLastArrow));
+  EXPECT_TRUE(ShownAlt("Button_Last_Car_Alt"));
+
+  h.TapOn(Item(10));
+  EXPECT_TRUE(Started(SoundCode::SELECT_CAR));
+  EXPECT_FLOAT_EQ(TimeScale(), 1) << "choosing a car puts time back to normal";
+  h.Seconds(0.45f);
+  EXPECT_EQ(State(), AppState::CHOOSE_CAR) << "the start page comes half a second after the tap";
+  h.Seconds(0.1f);
+  EXPECT_EQ(State(), AppState::START);
+  ASSERT_NE(AppManager::GameManager().GetGameCarActiv(), nullptr);
+  EXPECT_EQ(AppManager::GameManager().GetGameCarActiv()->Level(), Level::CAR_11);
+}
+
+TEST_F(ChooseCarPageTest, ElevenStepsReachCarOneAndTheArrowsHideOnlyAtTheEnds) {
+  ToChooseCar();
+  for (int i = 1; i <= 11; ++i) {
+    Step(kNextArrow);
+    ASSERT_EQ(Choose().Index(), 11 - i);
+    if (i < 11) {
+      EXPECT_NEAR(Choose().PositionScroll(), 1 - ChooseCarPage::kCarStep * i, 2e-3f) << "step " << i;
+      EXPECT_TRUE(Shown(kNextArrow)) << "step " << i;
+    }
+    EXPECT_TRUE(Shown(kLastArrow)) << "step " << i;
+  }
+  EXPECT_EQ(Choose().PositionScroll(), 0) << "the last step goes to the very end";
+  EXPECT_NEAR(Choose().Scroll().horizontalNormalizedPosition(), 0, 1e-3f);
+  EXPECT_EQ(TappableCar(), 0);
+  EXPECT_FALSE(Shown(kNextArrow));
+  EXPECT_FALSE(ShownAlt("Button_Next_Car_Alt"));
+
+  for (int i = 1; i <= 11; ++i) {
+    Step(kLastArrow);
+    ASSERT_EQ(Choose().Index(), i);
+    EXPECT_TRUE(Shown(kNextArrow)) << "back step " << i;
+    EXPECT_EQ(Shown(kLastArrow), i < 11) << "the last arrows hide only when a step would pass 0.91 (back step " << i << ")";
+  }
+  EXPECT_EQ(Choose().PositionScroll(), 1);
+  EXPECT_EQ(TappableCar(), 11);
+  EXPECT_EQ(h.errors(), 0);
+}
+
+TEST_F(ChooseCarPageTest, ArrowPressesDuringAMoveAreIgnored) {
+  ToChooseCar();
+  h.TapOn(kNextArrow);
+  double pressed = GameTime();
+  double pressedReal = h.engine().time().unscaledTime();
+  EXPECT_FLOAT_EQ(TimeScale(), 0.5f) << "a move runs slowed down";
+  EXPECT_TRUE(Started(SoundCode::CLICK_1));
+  EXPECT_TRUE(Choose().IsMove());
+
+  h.TapOn(kNextArrow);  // the arrows are not interactable in the first 0.2 s
+  EXPECT_EQ(Choose().Index(), 10);
+  EXPECT_FALSE(Started(SoundCode::CLICK_1)) << "a press on a disabled arrow is not even a click";
+
+  GameSeconds(0.3 - (GameTime() - pressed));
+  EXPECT_FLOAT_EQ(TimeScale(), 0.8f) << "the car has stopped its animation";
+  EXPECT_TRUE(h.Get(kNextArrow).RequireComponent<engine::Button>().interactable);
+  h.TapOn(kNextArrow);
+  h.TapOn(kLastArrow);
+  EXPECT_EQ(Choose().Index(), 10) << "still moving: both arrows are ignored";
+  EXPECT_FALSE(Started(SoundCode::CLICK_1));
+
+  while (Choose().IsMove()) h.Frame();
+  EXPECT_NEAR(GameTime() - pressed, 0.65, 0.03) << "a move lasts 0.65 s of game time";
+  EXPECT_NEAR(h.engine().time().unscaledTime() - pressedReal, 0.2 / 0.5 + 0.45 / 0.8, 0.05)
+      << "0.2 s at half speed, the rest at 0.8";
+  h.TapOn(kNextArrow);
+  EXPECT_EQ(Choose().Index(), 9);
+}
+
+TEST_F(ChooseCarPageTest, ASecondTapOnTheChosenCarOrATapWhileHiddenDoesNothing) {
+  ToChooseCar();
+  PointButton& car12 = *Choose().Car(Level::CAR_12).ButtonHandle;
+
+  h.TapOn("Canvas/ChooseCarPage/Button_MainMenu");
+  ASSERT_EQ(State(), AppState::MAIN);
+  car12.OnCkick.Invoke();  // as if a touch reached the hidden page
+  EXPECT_FALSE(Started(SoundCode::SELECT_CAR));
+  h.Seconds(0.6f);
+  EXPECT_EQ(State(), AppState::MAIN);
+
+  ToChooseCar();
+  h.TapOn(Item(11));
+  EXPECT_TRUE(Started(SoundCode::SELECT_CAR));
+  h.TapOn(Item(11));
+  EXPECT_FALSE(Started(SoundCode::SELECT_CAR)) << "the second tap on the chosen car";
+  h.Seconds(0.6f);
+  EXPECT_EQ(State(), AppState::START);
+  EXPECT_EQ(h.errors(), 0);
+}
+
+TEST_F(ChooseCarPageTest, ReturningToThePageKeepsTheStripWhereItWasLeft) {
+  ToChooseCar();
+  for (int i = 0; i < 3; ++i) Step(kNextArrow);
+  float left = Choose().Scroll().horizontalNormalizedPosition();
+  h.TapOn("Canvas/ChooseCarPage/Button_MainMenu");
+  ASSERT_EQ(State(), AppState::MAIN);
+  EXPECT_TRUE(Started(SoundCode::CLICK_1));
+  ToChooseCar();
+  EXPECT_EQ(Choose().Index(), 8);
+  EXPECT_FLOAT_EQ(Choose().Scroll().horizontalNormalizedPosition(), left);
+  EXPECT_EQ(TappableCar(), 8);
+  EXPECT_TRUE(Shown(kLastArrow));
+}
+
+}  // namespace
+}  // namespace ZelkProject::pages_testing

@@ -269,7 +269,9 @@ TEST_F(CurlHttpClientTest, CallbacksMayStartAndCancelRequests) {
   other = client_.Get(server_.Url("/b"), {}, [&](const HttpResponse&) { ++calls; });
   EXPECT_LT(first, other);
   PollUntil([&] { return server_.RequestCount() == 4; }, client_);
-  std::this_thread::sleep_for(100ms);
+  // Time for both replies to arrive, so that one Poll finds both done (generous: CI
+  // machines are busy).
+  std::this_thread::sleep_for(500ms);
   PollUntil([&] { return calls > 0; }, client_);
   PollFor(100ms, client_);
   EXPECT_EQ(calls, 1);

@@ -83,10 +83,21 @@ int Run(const app::Options& o) {
   engine::Log::Info("renderer " + sdl.rendererName() + (sdl.vsync() ? " (vsync)" : "") + ", video " + sdl.videoDriver());
 
   if (scripted) {
-    engine::ScriptRunner runner(std::move(*script),
-                                {engine::LocateObjects(engine), [&] { return backend.ScreenSize(); },
-                                 [&](const std::filesystem::path& p) { return backend.SaveScreenshot(p.string()); }},
-                                o.screenshotDir);
+    engine::ScriptRunner::Hooks hooks = engine::EngineHooks(engine);
+    hooks.screenshot = [&](const std::filesystem::path& p) { return backend.SaveScreenshot(p.string()); };
+    // Reading the frame draws it again off screen: once per frame, however many
+    // pixels the script looks at in a row.
+    engine::FrameImage frame;
+    long frameRead = -1;
+    hooks.pixel = [&](glm::ivec2 at) -> std::optional<engine::Color32> {
+      if (frameRead != engine.time().frameCount()) {
+        frame = sdl.CaptureFrame();
+        frameRead = engine.time().frameCount();
+      }
+      if (at.x < 0 || at.y < 0 || at.x >= frame.width || at.y >= frame.height) return std::nullopt;
+      return frame.At(at.x, at.y);
+    };
+    engine::ScriptRunner runner(std::move(*script), std::move(hooks), o.screenshotDir);
     // Nobody watches the dummy driver: run as fast as it goes. Anywhere else the
     // run plays at the speed it will be seen.
     std::string driver = sdl.videoDriver();
@@ -96,11 +107,16 @@ int Run(const app::Options& o) {
       if (watched) pacer.Wait();
     });
     for (const auto& shot : runner.screenshots()) std::cout << "screenshot " << shot.string() << "\n";
+    if (!runner.failures().empty()) {
+      // Each was logged where it happened; repeat them so the end of the output says it all.
+      for (const std::string& f : runner.failures()) std::cerr << f << "\n";
+      std::cerr << "carfix: " << runner.failures().size() << " expectation(s) of the script did not hold\n";
+    }
     if (engine.errorCount() > 0 || failedFrames > 0) {
       std::cerr << "carfix: " << engine.errorCount() + failedFrames << " error(s) during the scripted run\n";
       return 3;
     }
-    return 0;
+    return runner.failures().empty() ? 0 : 4;
   }
 
   FramePacer pacer(sdl);

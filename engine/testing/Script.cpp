@@ -1,7 +1,10 @@
 #include "engine/testing/Script.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +14,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -19,7 +23,18 @@ namespace {
 struct Token {
   std::string text;
   bool object = false;  // an @POINT; text is the path
+  bool quoted = false;  // a "string"; text is what the quotes hold, unescaped
+  bool colour = false;  // a #rrggbb; text is the six digits
 };
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool IsColour(std::string_view s, std::size_t at) {
+  if (s.size() < at + 7 || s[at] != '#') return false;
+  for (std::size_t k = at + 1; k < at + 7; ++k)
+    if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+  return s.size() == at + 7 || IsSpace(s[at + 7]);
+}
 
 class LineParser {
  public:
@@ -32,9 +47,18 @@ class LineParser {
     std::size_t i = 0;
     while (i < s.size()) {
       char c = s[i];
+      if (IsColour(s, i)) {
+        out.push_back({std::string(s.substr(i + 1, 6)), false, false, true});
+        i += 7;
+        continue;
+      }
       if (c == '#') break;
-      if (c == ' ' || c == '\t' || c == '\r') {
+      if (IsSpace(c)) {
         ++i;
+        continue;
+      }
+      if (c == '"') {
+        i = QuotedString(s, i, out);
         continue;
       }
       if (c == '@' && i + 1 < s.size() && s[i + 1] == '"') {
@@ -42,11 +66,11 @@ class LineParser {
         if (close == std::string_view::npos) Fail("unclosed quote in an object path");
         out.push_back({std::string(s.substr(i + 2, close - i - 2)), true});
         i = close + 1;
-        if (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '#') Fail("expected a space after the quoted path");
+        if (i < s.size() && !IsSpace(s[i]) && s[i] != '#') Fail("expected a space after the quoted path");
         continue;
       }
       std::size_t end = i;
-      while (end < s.size() && s[end] != ' ' && s[end] != '\t' && s[end] != '\r' && s[end] != '#') ++end;
+      while (end < s.size() && !IsSpace(s[end]) && s[end] != '#') ++end;
       std::string word(s.substr(i, end - i));
       if (word[0] == '@')
         out.push_back({word.substr(1), true});
@@ -59,12 +83,49 @@ class LineParser {
     return out;
   }
 
+  // A "string" starting at s[i]; returns the index after it.
+  std::size_t QuotedString(std::string_view s, std::size_t i, std::vector<Token>& out) const {
+    Token t;
+    t.quoted = true;
+    for (++i;; ++i) {
+      if (i >= s.size()) Fail("unclosed quote");
+      char c = s[i];
+      if (c == '"') break;
+      if (c == '\\') {
+        if (++i >= s.size()) Fail("unclosed quote");
+        switch (s[i]) {
+          case '"': t.text += '"'; break;
+          case '\\': t.text += '\\'; break;
+          case 'n': t.text += '\n'; break;
+          default: Fail(std::string("unknown escape '\\") + s[i] + "' in a quoted text (\\\", \\\\ or \\n)");
+        }
+        continue;
+      }
+      t.text += c;
+    }
+    ++i;
+    if (i < s.size() && !IsSpace(s[i]) && s[i] != '#') Fail("expected a space after the quoted text");
+    out.push_back(std::move(t));
+    return i;
+  }
+
+  // A whole number within [lo, hi].
+  int Integer(const Token& t, const char* what, int lo, int hi) const {
+    int v = 0;
+    const char* b = t.text.data();
+    const char* e = b + t.text.size();
+    auto [end, ec] = std::from_chars(b, e, v);
+    if (!Plain(t) || ec != std::errc() || end != e) Fail(std::string("expected ") + what + ", got '" + Shown(t) + "'");
+    if (v < lo || v > hi) Fail(std::string(what) + " out of range: " + t.text);
+    return v;
+  }
+
   float Number(const Token& t, const char* what) const {
     float v = 0;
     const char* b = t.text.data();
     const char* e = b + t.text.size();
     auto [end, ec] = std::from_chars(b, e, v);
-    if (t.object || ec != std::errc() || end != e || !std::isfinite(v)) Fail(std::string("expected ") + what + ", got '" + Shown(t) + "'");
+    if (!Plain(t) || ec != std::errc() || end != e || !std::isfinite(v)) Fail(std::string("expected ") + what + ", got '" + Shown(t) + "'");
     return v;
   }
 
@@ -84,7 +145,13 @@ class LineParser {
     return {{x, y}, ""};
   }
 
-  static std::string Shown(const Token& t) { return t.object ? "@" + t.text : t.text; }
+  static bool Plain(const Token& t) { return !t.object && !t.quoted && !t.colour; }
+  static std::string Shown(const Token& t) {
+    if (t.object) return "@" + t.text;
+    if (t.quoted) return '"' + t.text + '"';
+    if (t.colour) return "#" + t.text;
+    return t.text;
+  }
 
  private:
   std::string where_;
@@ -114,7 +181,7 @@ Script Script::Parse(std::string_view text, std::string file) {
     LineParser p(script.file, lineNo);
     std::vector<Token> t = p.Split(line);
     if (t.empty()) continue;
-    if (t[0].object) p.Fail("expected a command, got '" + LineParser::Shown(t[0]) + "'");
+    if (!LineParser::Plain(t[0])) p.Fail("expected a command, got '" + LineParser::Shown(t[0]) + "'");
     ScriptCommand c;
     c.line = lineNo;
     const std::string& verb = t[0].text;
@@ -142,6 +209,34 @@ Script Script::Parse(std::string_view text, std::string file) {
       if (i >= t.size()) p.Fail("screenshot needs a NAME");
       c.name = LineParser::Shown(t[i++]);
       if (!SafeFileName(c.name)) p.Fail("screenshot name '" + c.name + "' must be letters, digits, '_', '-' or '.' (not first)");
+    } else if (verb == "expect") {
+      if (i >= t.size() || !LineParser::Plain(t[i])) p.Fail("expect needs active, inactive, text or pixel");
+      const std::string what = t[i++].text;
+      auto object = [&] {
+        if (i >= t.size() || !t[i].object) p.Fail("expect " + what + " needs an @Path/To/Object");
+        c.name = t[i++].text;
+      };
+      if (what == "active" || what == "inactive") {
+        c.kind = what == "active" ? K::ExpectActive : K::ExpectInactive;
+        object();
+      } else if (what == "text") {
+        c.kind = K::ExpectText;
+        object();
+        if (i >= t.size() || !t[i].quoted) p.Fail("expect text needs the text in double quotes after the object");
+        c.text = t[i++].text;
+      } else if (what == "pixel") {
+        c.kind = K::ExpectPixel;
+        if (i >= t.size()) p.Fail("expect pixel needs X Y #rrggbb");
+        c.pixel.x = p.Integer(t[i++], "pixel X", 0, 1 << 16);
+        if (i >= t.size()) p.Fail("expect pixel needs Y after X");
+        c.pixel.y = p.Integer(t[i++], "pixel Y", 0, 1 << 16);
+        if (i >= t.size() || !t[i].colour) p.Fail("expect pixel needs a #rrggbb colour after X Y");
+        unsigned rgb = static_cast<unsigned>(std::stoul(t[i++].text, nullptr, 16));
+        c.colour = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 255};
+        if (i < t.size() && LineParser::Plain(t[i])) c.tolerance = p.Integer(t[i++], "tolerance", 0, 255);
+      } else {
+        p.Fail("expect needs active, inactive, text or pixel, got '" + what + "'");
+      }
     } else if (verb == "quit") {
       c.kind = K::Quit;
     } else {
@@ -223,11 +318,80 @@ bool ScriptRunner::Begin() {
       shots_.push_back(file);
       break;
     }
+    case K::ExpectActive:
+    case K::ExpectInactive:
+    case K::ExpectText:
+    case K::ExpectPixel:
+      Check(c);
+      break;
     case K::Quit:
       ended_ = true;
       return false;
   }
   return true;
+}
+
+namespace {
+
+std::string Hex(Color32 c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+  return buf;
+}
+
+// A text as the script would write it, so a mismatch can be copied back.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out + '"';
+}
+
+}  // namespace
+
+void ScriptRunner::Check(const ScriptCommand& c) {
+  using K = ScriptCommand::Kind;
+  std::string failure;
+  if (c.kind == K::ExpectPixel) {
+    if (!hooks_.pixel) Fail(c, "this run cannot read pixels");
+    std::string what = "pixel " + std::to_string(c.pixel.x) + " " + std::to_string(c.pixel.y) + " to be " + Hex(c.colour) +
+                       " (within " + std::to_string(c.tolerance) + ")";
+    std::optional<Color32> got = hooks_.pixel(c.pixel);
+    if (!got) {
+      glm::ivec2 size = hooks_.screenSize ? hooks_.screenSize() : glm::ivec2(0);
+      failure = "expected " + what + " but the frame is " + std::to_string(size.x) + "x" + std::to_string(size.y);
+    } else {
+      int worst = std::max({std::abs(got->r - c.colour.r), std::abs(got->g - c.colour.g), std::abs(got->b - c.colour.b)});
+      if (worst > c.tolerance) failure = "expected " + what + " but it is " + Hex(*got) + " (off by " + std::to_string(worst) + ")";
+    }
+  } else {
+    if (!hooks_.active) Fail(c, "this run cannot look for objects");
+    bool active = hooks_.active(c.name);
+    if (c.kind == K::ExpectActive && !active)
+      failure = "expected '" + c.name + "' to be active but there is no active object by that path";
+    else if (c.kind == K::ExpectInactive && active)
+      failure = "expected '" + c.name + "' to be inactive but it is active";
+    else if (c.kind == K::ExpectText) {
+      if (!hooks_.text) Fail(c, "this run cannot read texts");
+      std::string what = "expected '" + c.name + "' to show " + Quoted(c.text);
+      std::optional<std::string> shown = active ? hooks_.text(c.name) : std::nullopt;
+      if (!active)
+        failure = what + " but there is no active object by that path";
+      else if (!shown)
+        failure = what + " but it has no enabled Text";
+      else if (*shown != c.text)
+        failure = what + " but it shows " + Quoted(*shown);
+    }
+  }
+  if (failure.empty()) return;
+  failure = script_.file + ":" + std::to_string(c.line) + ": " + failure;
+  Log::Error(failure);
+  failures_.push_back(std::move(failure));
 }
 
 bool ScriptRunner::NextFrame(std::vector<InputEvent>& events) {
@@ -261,6 +425,20 @@ ScriptRunner::Locate LocateObjects(Engine& engine) {
     glm::vec2 screen = engine.backend().ScreenSize();
     return screen * 0.5f + glm::vec2(world) * (screen.y / Canvas::kReferenceHeight);
   };
+}
+
+ScriptRunner::Hooks EngineHooks(Engine& engine) {
+  ScriptRunner::Hooks hooks;
+  hooks.locate = LocateObjects(engine);
+  hooks.screenSize = [&engine] { return engine.backend().ScreenSize(); };
+  hooks.active = [&engine](std::string_view path) { return engine.Find(path) != nullptr; };
+  hooks.text = [&engine](std::string_view path) -> std::optional<std::string> {
+    GameObject* o = engine.Find(path);
+    const Text* text = o ? o->GetComponent<Text>() : nullptr;
+    if (!text || !text->enabled()) return std::nullopt;
+    return text->text;
+  };
+  return hooks;
 }
 
 void ScriptedBackend::PollEvents(std::vector<InputEvent>& out) {

@@ -10,11 +10,23 @@
 //   tap POINT                 press, then release (two frames)
 //   drag FROM TO SECONDS      press at FROM, move to TO over SECONDS, release at TO
 //   screenshot NAME           save the picture on screen as NAME.png (takes no time)
+//   expect active @Path       the object is there and active in the hierarchy
+//   expect inactive @Path     the object is absent or inactive
+//   expect text @Path "TEXT"  the object's own enabled Text shows exactly TEXT
+//                             (`\"`, `\\` and `\n` inside the quotes)
+//   expect pixel X Y #rrggbb [TOLERANCE]
+//                             pixel (X, Y) of the frame last drawn, counted from the
+//                             top-left corner in the screenshot's pixels, is that
+//                             colour within TOLERANCE (0..255, default 24) per channel
 //   quit                      end the run (the end of the file does too)
 // A POINT is `X Y` in screen pixels counted from the TOP-LEFT corner, y down (as
 // one reads a screenshot), or `@Path/To/Object` (quoted `@"Main Menu/Play"` when a
 // name has spaces): the centre of that active object on screen when the command runs.
-// Every frame is 1/60 s; a wait of S seconds is round(S*60) frames.
+// Every frame is 1/60 s; a wait of S seconds is round(S*60) frames. Expectations
+// take no time and look at the state after the last frame run. One that does not
+// hold is logged as "file:line: expected ... but ..." and the run goes on (the
+// later screenshots help to see why); the caller fails the run at its end.
+// `#` starts a comment, except as the first letter of a `#rrggbb` colour.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +36,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/assets/Color.h"
 #include "engine/core/Error.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
@@ -45,13 +58,30 @@ struct ScriptPoint {
 };
 
 struct ScriptCommand {
-  enum class Kind { Wait, Press, Move, Release, Tap, Drag, Screenshot, Quit };
+  enum class Kind {
+    Wait,
+    Press,
+    Move,
+    Release,
+    Tap,
+    Drag,
+    Screenshot,
+    ExpectActive,
+    ExpectInactive,
+    ExpectText,
+    ExpectPixel,
+    Quit
+  };
   Kind kind = Kind::Wait;
   ScriptPoint from;               // press, move, release, tap; drag's start
   ScriptPoint to;                 // drag's end
   bool hasPoint = true;           // false for a release without a point
   float seconds = 0;              // wait, drag
-  std::string name;               // screenshot
+  std::string name;               // screenshot; the object of an expectation
+  std::string text;               // expect text
+  glm::ivec2 pixel{0, 0};         // expect pixel, top-left origin
+  Color32 colour;                 // expect pixel (alpha 255)
+  int tolerance = 24;             // expect pixel, per channel
   int line = 0;
 };
 
@@ -78,22 +108,33 @@ class ScriptRunner final {
     std::function<glm::ivec2()> screenSize;
     // Saves the picture on screen; false when it could not.
     std::function<bool(const std::filesystem::path&)> screenshot;
+    // Whether an object by that path is there and active in the hierarchy.
+    std::function<bool(std::string_view path)> active;
+    // What the object's own enabled Text shows; nothing when it shows none.
+    std::function<std::optional<std::string>(std::string_view path)> text;
+    // Pixel (x, y), top-left origin, of the frame last drawn; nothing outside it.
+    std::function<std::optional<Color32>(glm::ivec2)> pixel;
   };
 
   ScriptRunner(Script script, Hooks hooks, std::filesystem::path screenshotDir);
 
   // Runs the commands that take no time, then appends the input of the next frame.
   // False when the script is over and no frame is to be run. Throws ScriptError
-  // (file:line) for an object that is not there or a screenshot that failed.
+  // (file:line) for an object that is not there, a screenshot that failed or an
+  // expectation the hooks cannot check; an expectation that does not hold is only
+  // logged and kept in failures().
   bool NextFrame(std::vector<InputEvent>& events);
 
   // Files written so far, in order.
   const std::vector<std::filesystem::path>& screenshots() const { return shots_; }
+  // "file:line: expected ... but ..." for each expectation that did not hold.
+  const std::vector<std::string>& failures() const { return failures_; }
   int framesRun() const { return frames_; }
 
  private:
   [[noreturn]] void Fail(const ScriptCommand& c, const std::string& message) const;
   glm::vec2 Resolve(const ScriptCommand& c, const ScriptPoint& p) const;
+  void Check(const ScriptCommand& c);
   // Starts command `next_` (if it takes frames); false when the script has ended.
   bool Begin();
 
@@ -109,6 +150,7 @@ class ScriptRunner final {
   bool ended_ = false;
   int frames_ = 0;
   std::vector<std::filesystem::path> shots_;
+  std::vector<std::string> failures_;
 };
 
 // The centre of an active object on screen, as Harness::ScreenPointOf finds it: the
@@ -116,6 +158,10 @@ class ScriptRunner final {
 // through the main camera, else in the 1280x720 reference layout about the screen
 // centre. The runner itself only knows the callback.
 ScriptRunner::Locate LocateObjects(Engine& engine);
+
+// The hooks an engine answers by itself: locate, screenSize, active and text. The
+// owner of the backend adds screenshot and pixel.
+ScriptRunner::Hooks EngineHooks(Engine& engine);
 
 // Wraps the real backend for a scripted run: the pointer comes from the script only
 // (a mouse over the window does not disturb it); the window's quit still arrives.

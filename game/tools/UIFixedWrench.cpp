@@ -32,7 +32,6 @@ void UIFixedWrench::Awake() {
 void UIFixedWrench::OnDisable() {
   // A level torn down mid-turn must not leave the game canvas in pixels.
   EndTurn();
-  ShowWrench(false);
 }
 
 void UIFixedWrench::OnPointerDown(engine::PointerEventData&) { _canDrag = true; }
@@ -68,13 +67,12 @@ void UIFixedWrench::OnBeginDrag(engine::PointerEventData& eventData) {
   SetInitPointerData(eventData);
 }
 
-void UIFixedWrench::OnEndDrag(engine::PointerEventData&) {
-  EndTurn();
-  ShowWrench(false);
-}
+void UIFixedWrench::OnEndDrag(engine::PointerEventData&) { EndTurn(); }
 
 void UIFixedWrench::EndTurn() {
   if (Canvas) Canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+  // The wrench that let go is seen again, in the hand or gliding home.
+  ShowWrench(false);
 }
 
 void UIFixedWrench::SetInitPointerData(const engine::PointerEventData& eventData) {

@@ -70,8 +70,8 @@ class UIFixedWrench final : public engine::Component,
   // The turn step; the held wrench forwards its drags here too.
   void OnDrag(engine::PointerEventData& eventData) override;
   void OnEndDrag(engine::PointerEventData& eventData) override;
-  // The end of a turn: the game canvas goes back to screen-space camera. Also run by
-  // the wrench's release.
+  // The end of a turn: the game canvas goes back to screen-space camera and the
+  // wrench shows again. Also run by the wrench's release.
   void EndTurn();
 
   // Re-anchors the gesture at the pointer and the knob's present rotation.

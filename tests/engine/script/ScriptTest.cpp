@@ -13,6 +13,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -106,6 +107,83 @@ TEST(ScriptParseTest, ErrorsNameTheFileAndLine) {
   }
 }
 
+TEST(ScriptParseTest, ReadsExpectations) {
+  Script s = Script::Parse(
+      "expect active @Canvas/MainMenu\n"
+      "expect inactive @\"Main Menu/Play\"   # gone after the tap\n"
+      "expect text @Counter \"Taps: 1\"\n"
+      "expect text @Quote \"say \\\"hi\\\"\\\\n\\n#not a comment\"\n"
+      "expect text @Empty \"\"\n"
+      "expect pixel 10 20 #A0b1C2\n"
+      "expect pixel 0 0 #000000 0 # black, exactly\n"
+      "wait 1 #abc\n"  // not a colour: a comment
+      "wait 1 #abcdefg\n",
+      "s.txt");
+  ASSERT_EQ(s.commands.size(), 9u);
+  EXPECT_EQ(s.commands[0].kind, K::ExpectActive);
+  EXPECT_EQ(s.commands[0].name, "Canvas/MainMenu");
+  EXPECT_EQ(s.commands[1].kind, K::ExpectInactive);
+  EXPECT_EQ(s.commands[1].name, "Main Menu/Play");
+  EXPECT_EQ(s.commands[2].kind, K::ExpectText);
+  EXPECT_EQ(s.commands[2].name, "Counter");
+  EXPECT_EQ(s.commands[2].text, "Taps: 1");
+  EXPECT_EQ(s.commands[3].text, "say \"hi\"\\n\n#not a comment");
+  EXPECT_EQ(s.commands[4].text, "");
+  EXPECT_EQ(s.commands[5].kind, K::ExpectPixel);
+  EXPECT_EQ(s.commands[5].pixel, glm::ivec2(10, 20));
+  EXPECT_EQ(s.commands[5].colour, (Color32{0xa0, 0xb1, 0xc2, 255}));
+  EXPECT_EQ(s.commands[5].tolerance, 24);
+  EXPECT_EQ(s.commands[6].colour, (Color32{0, 0, 0, 255}));
+  EXPECT_EQ(s.commands[6].tolerance, 0);
+  EXPECT_EQ(s.commands[6].line, 7);
+  EXPECT_EQ(s.commands[7].kind, K::Wait);
+  EXPECT_EQ(s.commands[8].kind, K::Wait);
+}
+
+TEST(ScriptParseTest, BadExpectationsNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"expect", "s.txt:1: expect needs active, inactive, text or pixel"},
+      {"expect @A", "s.txt:1: expect needs active, inactive, text or pixel"},
+      {"expect visible @A", "s.txt:1: expect needs active, inactive, text or pixel, got 'visible'"},
+      {"\nexpect active", "s.txt:2: expect active needs an @Path/To/Object"},
+      {"expect inactive 10 20", "s.txt:1: expect inactive needs an @Path/To/Object"},
+      {"expect active @A @B", "s.txt:1: unexpected '@B' after expect"},
+      {"expect text @A", "s.txt:1: expect text needs the text in double quotes after the object"},
+      {"expect text @A hello", "s.txt:1: expect text needs the text in double quotes after the object"},
+      {"expect text \"hi\" @A", "s.txt:1: expect text needs an @Path/To/Object"},
+      {"expect text @A \"hi", "s.txt:1: unclosed quote"},
+      {"expect text @A \"hi\\", "s.txt:1: unclosed quote"},
+      {"expect text @A \"a\\tb\"", "s.txt:1: unknown escape '\\t' in a quoted text"},
+      {"expect text @A \"hi\"there", "s.txt:1: expected a space after the quoted text"},
+      {"expect text @A \"a\" \"b\"", "s.txt:1: unexpected '\"b\"' after expect"},
+      {"expect pixel", "s.txt:1: expect pixel needs X Y #rrggbb"},
+      {"expect pixel 10", "s.txt:1: expect pixel needs Y after X"},
+      {"expect pixel 10 20", "s.txt:1: expect pixel needs a #rrggbb colour after X Y"},
+      {"expect pixel 10 20 #12345", "s.txt:1: expect pixel needs a #rrggbb colour after X Y"},
+      {"expect pixel 10 20 ff0000", "s.txt:1: expect pixel needs a #rrggbb colour after X Y"},
+      {"expect pixel 1.5 20 #ff0000", "s.txt:1: expected pixel X, got '1.5'"},
+      {"expect pixel 1 @A #ff0000", "s.txt:1: expected pixel Y, got '@A'"},
+      {"expect pixel -1 0 #ff0000", "s.txt:1: pixel X out of range: -1"},
+      {"expect pixel 1 2 #ff0000 256", "s.txt:1: tolerance out of range: 256"},
+      {"expect pixel 1 2 #ff0000 -3", "s.txt:1: tolerance out of range: -3"},
+      {"expect pixel 1 2 #ff0000 2 3", "s.txt:1: unexpected '3' after expect"},
+      {"wait #ff0000", "s.txt:1: expected seconds, got '#ff0000'"},
+      {"wait \"1\"", "s.txt:1: expected seconds, got '\"1\"'"},
+      {"\"tap\" 1 2", "s.txt:1: expected a command, got '\"tap\"'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Script::Parse(c.text, "s.txt");
+      ADD_FAILURE() << "no error for: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << "for '" << c.text << "': " << e.what();
+    }
+  }
+}
+
 // Plays a script against fixed hooks and keeps every frame's input.
 struct Played {
   std::vector<std::vector<InputEvent>> frames;
@@ -191,6 +269,102 @@ TEST(ScriptRunnerTest, ObjectPointsAreTheirCentresWhenTheCommandRuns) {
   }
 }
 
+// A fake world for expectations: objects that are active, their texts, a 4x2 frame.
+struct World {
+  std::map<std::string, std::optional<std::string>> objects;  // path -> its text, if any
+  Color32 frame[2][4] = {};
+};
+
+ScriptRunner Expecting(const std::string& text, const World& world) {
+  ScriptRunner::Hooks hooks;
+  hooks.screenSize = [] { return glm::ivec2(4, 2); };
+  hooks.active = [&world](std::string_view path) { return world.objects.count(std::string(path)) > 0; };
+  hooks.text = [&world](std::string_view path) -> std::optional<std::string> {
+    auto it = world.objects.find(std::string(path));
+    return it == world.objects.end() ? std::nullopt : it->second;
+  };
+  hooks.pixel = [&world](glm::ivec2 at) -> std::optional<Color32> {
+    if (at.x >= 4 || at.y >= 2) return std::nullopt;
+    return world.frame[at.y][at.x];
+  };
+  return ScriptRunner(Script::Parse(text, "s.txt"), hooks, "");
+}
+
+std::vector<std::string> FailuresOf(ScriptRunner& runner, int* frames = nullptr) {
+  std::vector<InputEvent> events;
+  int n = 0;
+  while (runner.NextFrame(events)) ++n;
+  if (frames) *frames = n;
+  return runner.failures();
+}
+
+TEST(ScriptRunnerTest, ExpectationsThatHoldPassQuietly) {
+  World world;
+  world.objects = {{"Canvas/MainMenu", std::nullopt}, {"Counter", "Taps: 1"}, {"Empty", ""}};
+  world.frame[1][3] = {100, 150, 200, 255};
+  ScriptRunner runner = Expecting(
+      "expect active @Canvas/MainMenu\n"
+      "expect inactive @Canvas/GamePage\n"
+      "expect text @Counter \"Taps: 1\"\n"
+      "expect text @Empty \"\"\n"
+      "expect pixel 3 1 #6496c8 0\n"
+      "expect pixel 3 1 #7caeb0\n"  // 24 off in each channel: the default tolerance
+      "expect pixel 0 0 #0a0a0a 10\n",
+      world);
+  int frames = -1;
+  EXPECT_EQ(FailuresOf(runner, &frames), std::vector<std::string>{});
+  EXPECT_EQ(frames, 0) << "expectations take no time";
+}
+
+TEST(ScriptRunnerTest, ExpectationsThatFailAreKeptAndTheRunGoesOn) {
+  World world;
+  world.objects = {{"Canvas/MainMenu", std::nullopt}, {"Counter", "Taps: \"2\"\n"}, {"Bare", std::nullopt}};
+  world.frame[0][1] = {100, 150, 200, 255};
+  ScriptRunner runner = Expecting(
+      "expect active @Canvas/GamePage\n"
+      "expect inactive @Canvas/MainMenu\n"
+      "wait 0.05\n"
+      "expect text @Counter \"Taps: 1\"\n"
+      "expect text @Missing \"x\"\n"
+      "expect text @Bare \"x\"\n"
+      "expect pixel 1 0 #6496c8 0\n"
+      "expect pixel 1 0 #7daeb0\n"  // blue is 25 off
+      "expect pixel 4 0 #000000\n"
+      "wait 0.05\n",
+      world);
+  int frames = -1;
+  EXPECT_EQ(FailuresOf(runner, &frames),
+            (std::vector<std::string>{
+                "s.txt:1: expected 'Canvas/GamePage' to be active but there is no active object by that path",
+                "s.txt:2: expected 'Canvas/MainMenu' to be inactive but it is active",
+                "s.txt:4: expected 'Counter' to show \"Taps: 1\" but it shows \"Taps: \\\"2\\\"\\n\"",
+                "s.txt:5: expected 'Missing' to show \"x\" but there is no active object by that path",
+                "s.txt:6: expected 'Bare' to show \"x\" but it has no enabled Text",
+                "s.txt:8: expected pixel 1 0 to be #7daeb0 (within 24) but it is #6496c8 (off by 25)",
+                "s.txt:9: expected pixel 4 0 to be #000000 (within 24) but the frame is 4x2",
+            }));
+  EXPECT_EQ(frames, 6) << "both waits ran";
+}
+
+TEST(ScriptRunnerTest, AnExpectationTheHooksCannotCheckEndsTheRun) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {{"wait 0\nexpect pixel 0 0 #000000\n", "s.txt:2: this run cannot read pixels"},
+               {"expect active @A\n", "s.txt:1: this run cannot look for objects"}};
+  for (const Case& c : cases) {
+    ScriptRunner runner(Script::Parse(c.text, "s.txt"), {}, "");
+    std::vector<InputEvent> events;
+    try {
+      while (runner.NextFrame(events)) {
+      }
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 // Keeps the pointer events the engine delivered, with the frame they came in.
 class Recorder final : public Component {
  public:
@@ -212,13 +386,12 @@ class ScriptRunTest : public ::testing::Test {
     engine.CommitDeferred();
   }
   ScriptRunner Runner(const std::string& text) {
-    return ScriptRunner(Script::Parse(text, "run.txt"),
-                        {LocateObjects(engine), [this] { return scripted.ScreenSize(); },
-                         [this](const std::filesystem::path& p) {
-                           shots.push_back(p.string());
-                           return true;
-                         }},
-                        "shots");
+    ScriptRunner::Hooks hooks = EngineHooks(engine);
+    hooks.screenshot = [this](const std::filesystem::path& p) {
+      shots.push_back(p.string());
+      return true;
+    };
+    return ScriptRunner(Script::Parse(text, "run.txt"), hooks, "shots");
   }
   NullBackend null;
   ScriptedBackend scripted{null};
@@ -298,6 +471,57 @@ TEST_F(ScriptRunTest, AFrameThatFailsIsCountedAndTheRunGoesOn) {
   EXPECT_EQ(engine.time().frameCount(), 1 + 6 + 2);
   EXPECT_EQ(recorder->seen.size(), 2u);
   engine.collectDraw.Unsubscribe(failing);
+}
+
+// Counts the pointer releases on its label and hides Target at the second.
+class Counter final : public Component {
+ public:
+  void OnEnable() override { engine().pointerEvent.Subscribe({this, &Counter::On}); }
+  void OnDisable() override { engine().pointerEvent.Unsubscribe({this, &Counter::On}); }
+  void On(const InputEvent& e) {
+    if (e.type != T::PointerUp) return;
+    ++taps;
+    GetComponent<Text>()->text = "Taps: " + std::to_string(taps);
+    if (taps == 2) engine().FindRequired("Root/Target").SetActive(false);
+  }
+  int taps = 0;
+};
+
+TEST_F(ScriptRunTest, ExpectationsSeeTheSceneAfterTheLastFrame) {
+  GameObject& label = engine.CreateObject("Label", &engine.FindRequired("Root").transform());
+  label.AddComponent<Text>().text = "Taps: 0";
+  label.AddComponent<Counter>();
+  GameObject& target = engine.FindRequired("Root/Target");
+  engine.CommitDeferred();
+  const char* walk =
+      "expect text @Root/Label \"Taps: 0\"\n"
+      "tap 5 5\n"
+      "expect text @Root/Label \"Taps: 1\"\n"
+      "expect active @Root/Target\n"
+      "tap 5 5\n"
+      "expect inactive @Root/Target\n"
+      "expect text @Root/Label \"Taps: 2\"\n";
+  ScriptRunner runner = Runner(walk);
+  RunScript(engine, scripted, runner);
+  EXPECT_EQ(runner.failures(), std::vector<std::string>{});
+
+  // The same walk on a label that counts nothing fails where the counter was meant to move.
+  label.GetComponent<Counter>()->SetEnabled(false);
+  label.GetComponent<Text>()->text = "Taps: 0";
+  target.SetActive(true);
+  ScriptRunner stuck = Runner(walk);
+  RunScript(engine, scripted, stuck);
+  EXPECT_EQ(stuck.failures(), (std::vector<std::string>{
+                                  "run.txt:3: expected 'Root/Label' to show \"Taps: 1\" but it shows \"Taps: 0\"",
+                                  "run.txt:6: expected 'Root/Target' to be inactive but it is active",
+                                  "run.txt:7: expected 'Root/Label' to show \"Taps: 2\" but it shows \"Taps: 0\"",
+                              }));
+
+  label.GetComponent<Text>()->SetEnabled(false);
+  ScriptRunner hidden = Runner("expect text @Root/Label \"Taps: 0\"\n");
+  RunScript(engine, scripted, hidden);
+  EXPECT_EQ(hidden.failures(),
+            std::vector<std::string>{"run.txt:1: expected 'Root/Label' to show \"Taps: 0\" but it has no enabled Text"});
 }
 
 TEST_F(ScriptRunTest, ClosingTheWindowEndsTheRun) {

@@ -404,8 +404,14 @@ TEST_F(DesignTest, RubbingRevealsTheChosenStickerOnlyWhereItIsNotClear) {
 
 TEST_F(DesignTest, ADiscGoesOnAllFourWheelsAndClosesThePopup) {
   PlayToStageThree();
+  auto& popup = dynamic_cast<SubstitutionDiscPopup&>(Ui().Get(Popup::SUBSTITITION_DISC));
+  ASSERT_EQ(popup.Buttons().size(), 10u);
+  EXPECT_EQ(popup.Buttons()[0]->transform().localScale(), glm::vec3(0)) << "disc buttons start from nothing";
+  EXPECT_EQ(dynamic_cast<StikerPopup&>(Ui().Get(Popup::STICKER)).Buttons()[0]->transform().localScale(),
+            glm::vec3(0.1f))
+      << "sticker buttons from a tenth";
   Open(kDiscButton);
-  EXPECT_EQ(h.Get(DiscButton(1)).transform().localScale().x >= 1, true) << "popped in from nothing";
+  EXPECT_GE(h.Get(DiscButton(1)).transform().localScale().x, 1.0f) << "popped in from nothing";
   auto chosen = h.Get(DiscButton(8)).RequireComponent<engine::Image>().sprite;
   h.TapOn(DiscButton(8));
   SubstitutionDiscCar& discs = Discs();

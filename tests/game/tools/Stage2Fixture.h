@@ -149,7 +149,9 @@ inline void StageTwoTest::RepairAll(ToolsSecond t) {
   switch (t) {
     case ToolsSecond::WRENCH:
       for (int i = 0; i < n; ++i) {
-        CarryTo(t, Spot(t, i));
+        // Round the underside, so that the way there crosses no other bolt.
+        Carry(t, kAway);
+        MoveTo(At(Spot(t, i)));
         GameSeconds(2.4);
         LetGo();
         WaitHome(t);

@@ -1,0 +1,411 @@
+// The game scene as a player meets it:
+// - the time from process start to the first frame of the main menu: the real
+//   program spawned with a script that quits after that frame (the whole process,
+//   exit included), beside the in-process part (engine, backend and scene load up to
+//   the first rendered menu frame, and the teardown after it) so the two can be
+//   compared;
+// - the resident memory at the main menu (in process, and of the real program), in a
+//   car level's stage one, and after the level was torn down (twice, to tell what the
+//   level keeps from what it leaks), on the SDL software backend so that textures are
+//   really made;
+// - the frame time (Tick + Render) in a car level's stage one on the SDL software
+//   backend at two window sizes, and on the null backend (the engine's work alone).
+// SDL runs on its dummy video and audio drivers: no display or sound card needed.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/null/NullBackend.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/SceneRenderer.h"
+#include "game/GameScene.h"
+#include "game/repair/GameCar.h"
+#include "game/repair/GameManager.h"
+#include "game/shell/AppManager.h"
+#include "game/shell/StateManager.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using ZelkProject::AppManager;
+using ZelkProject::Enumerators;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kGameScene = 2;
+// The SDL backend drops a texture not drawn for 600 frames; a little longer than that.
+constexpr int kSettleFrames = 660;
+
+// Set by main: a scratch folder for the game's saved data and the scripts.
+fs::path g_scratch;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// <build>/bench/bench_game -> <build>
+fs::path BuildDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path().parent_path();
+}
+
+// VmRSS and VmHWM of a process (this one unless told), in MiB.
+struct Memory {
+  double rss = 0;
+  double peak = 0;
+};
+
+Memory ReadMemory(const std::string& pid = "self") {
+  Memory m;
+  std::ifstream in("/proc/" + pid + "/status");
+  std::string key;
+  while (in >> key) {
+    if (key == "VmRSS:" || key == "VmHWM:") {
+      double kib = 0;
+      in >> kib;
+      (key == "VmRSS:" ? m.rss : m.peak) = kib / 1024.0;
+    }
+    in.ignore(1 << 16, '\n');
+  }
+  return m;
+}
+
+// Starts the peak (VmHWM) again from the current resident set.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The in-process runs find the asset tree as the program does: <build>/assets.
+bool AssetsMissing(benchmark::State& state) {
+  std::error_code ec;
+  fs::path assets = BuildDir() / "assets";
+  if (std::getenv("ZELK_ASSET_ROOT") || fs::is_directory(assets, ec)) return false;
+  state.SkipWithError(("no asset tree at " + assets.string() + " (build the target assets)").c_str());
+  return true;
+}
+
+std::unique_ptr<engine::SdlBackend> MakeSdl(int w, int h) {
+  return std::make_unique<engine::SdlBackend>(
+      engine::SdlBackendOptions{.width = w, .height = h, .software = true, .vsync = false, .hidden = true});
+}
+
+// The game as the program sets it up, over a backend of the caller's.
+struct Game {
+  engine::Engine engine;
+
+  explicit Game(engine::Backend& backend) : engine(backend) {
+    // The modules that listen to the loop must exist before the first frame.
+    engine.Module<engine::EventSystem>();
+    engine.Module<engine::SceneRenderer>();
+    engine.SetRandom(std::make_unique<engine::DefaultRandom>(1));
+    engine.scenes().Register(kGameScene, "Game", ZelkProject::BuildGameScene);
+  }
+  void Load() {
+    engine.scenes().LoadScene(kGameScene);
+    engine.CommitDeferred();
+  }
+  void Frame() {
+    engine.Tick(kStep);
+    engine.Render();
+  }
+  bool MenuShown() {
+    engine::GameObject* menu = engine.Find("Canvas/MainMenu");
+    return menu && menu->activeInHierarchy();
+  }
+  ZelkProject::GameCar* Car() { return AppManager::GameManager().GetGameCarActiv(); }
+  bool InStageOne() {
+    ZelkProject::GameCar* car = Car();
+    return car && car->StateRepair() == Enumerators::StateRepair::First;
+  }
+  // As the car selection does it; the drive-in takes 6.4 s, and one more frame lets
+  // the stage's spots set up. False when stage one was not reached in 15 s.
+  bool PlayToStageOne(Enumerators::Level level) {
+    AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::START);
+    AppManager::GameManager().Get().PlayGame(level);
+    double until = engine.time().time() + 15;
+    while (!InStageOne() && engine.time().time() < until) Frame();
+    Frame();
+    return InStageOne();
+  }
+  // What the game page's back button does, less its click.
+  void TearDownLevel() {
+    AppManager::GameManager().Get().DistroyGame();
+    AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::CHOOSE_CAR);
+    for (int i = 0; i < 60; ++i) Frame();
+  }
+};
+
+// The path a player takes: the main menu, the car selection, CAR_1 through its
+// drive-in into stage one, back to the selection, and the same car once more. Runs
+// first so that the process holds nothing of the other benchmarks yet. "peak" is
+// VmHWM since the step before. "settled" is after the backend dropped the textures
+// not drawn for its eviction span and the allocator gave back what it kept for reuse,
+// so a second round that settles higher than the first is memory the level kept.
+void BM_MemoryMenuAndCarLevel(benchmark::State& state) {
+  if (AssetsMissing(state)) return;
+  for (auto _ : state) {
+    Memory start = ReadMemory();
+    ResetPeak();
+    auto sdl = MakeSdl(1280, 720);
+    auto game = std::make_unique<Game>(*sdl);
+    game->Load();
+    game->Frame();
+    if (!game->MenuShown()) {
+      state.SkipWithError("the game scene did not open at its main menu");
+      return;
+    }
+    for (int i = 0; i < 30; ++i) game->Frame();
+    Memory menu = ReadMemory();
+    AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::CHOOSE_CAR);
+    for (int i = 0; i < 60; ++i) game->Frame();
+    Memory selection = ReadMemory();
+
+    Memory stage, back;
+    for (int round = 0; round < 2; ++round) {
+      ResetPeak();
+      if (!game->PlayToStageOne(Enumerators::Level::CAR_1)) {
+        state.SkipWithError("CAR_1 did not reach stage one after its drive-in");
+        return;
+      }
+      for (int i = 0; i < 30; ++i) game->Frame();
+      if (round == 0) stage = ReadMemory();
+      game->TearDownLevel();
+      if (round == 0) back = ReadMemory();
+      for (int i = 0; i < kSettleFrames; ++i) game->Frame();
+      malloc_trim(0);
+      Memory now = ReadMemory();
+      state.counters[round == 0 ? "rss_back_settled_MiB" : "rss_second_round_settled_MiB"] = now.rss;
+      state.counters[round == 0 ? "textures_settled" : "textures_second_round"] =
+          static_cast<double>(sdl->cachedTextures());
+    }
+    if (game->engine.errorCount() > 0) {
+      state.SkipWithError("components raised errors");
+      return;
+    }
+    game.reset();
+    sdl.reset();
+    state.counters["rss_start_MiB"] = start.rss;
+    state.counters["rss_menu_MiB"] = menu.rss;
+    state.counters["peak_to_menu_MiB"] = menu.peak;
+    state.counters["rss_selection_MiB"] = selection.rss;
+    state.counters["rss_stage1_MiB"] = stage.rss;
+    state.counters["peak_to_stage1_MiB"] = stage.peak;
+    state.counters["rss_back_at_selection_MiB"] = back.rss;
+  }
+  state.SetLabel("SDL software 1280x720, CAR_1");
+}
+BENCHMARK(BM_MemoryMenuAndCarLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real program, from posix_spawn to its exit, with a script that quits after the
+// first frame (which shows the main menu).
+void BM_ProcessStartToMainMenu(benchmark::State& state) {
+  fs::path build = BuildDir();
+  fs::path carfix = build / "app" / "carfix";
+  fs::path assets = build / "assets";
+  std::error_code ec;
+  if (!fs::is_regular_file(carfix, ec) || !fs::is_directory(assets, ec)) {
+    state.SkipWithError(("carfix is not built: no " + carfix.string() + " or " + assets.string() +
+                         " (build the targets carfix and assets)")
+                            .c_str());
+    return;
+  }
+  fs::path script = g_scratch / "quit_after_first_frame.txt";
+  std::ofstream(script) << "# the first frame is drawn before the script runs\nquit\n";
+  fs::path errors = g_scratch / "carfix_stderr.txt";
+
+  std::vector<std::string> args = {carfix.string(),  "--software",     "--scene", std::to_string(kGameScene),
+                                   "--script",       script.string(), "--screenshot-dir", (g_scratch / "shots").string(),
+                                   "--asset-root",   assets.string(), "--data-dir", (g_scratch / "data").string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (s.rfind("SDL_VIDEODRIVER=", 0) != 0 && s.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(s);
+  }
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+  auto spawn = [&](pid_t& pid) {
+    int rc = posix_spawn(&pid, carfix.c_str(), &files, nullptr, argv.data(), envp.data());
+    if (rc != 0) state.SkipWithError(("posix_spawn failed: " + std::string(std::strerror(rc))).c_str());
+    return rc == 0;
+  };
+  auto endedCleanly = [&](int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    std::ifstream in(errors);
+    std::string why((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    state.SkipWithError(("carfix did not end cleanly (status " + std::to_string(status) + "): " + why).c_str());
+    return false;
+  };
+
+  double cpu = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    pid_t pid = 0;
+    if (!(ok = spawn(pid))) break;
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    state.SetIterationTime(Seconds(start));
+    if (!(ok = endedCleanly(status))) break;
+    cpu += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+
+  // The program's memory at its menu, in one more (untimed) run that stays there for
+  // a second. A spawned child's ru_maxrss also counts the parent's peak (the kernel
+  // carries it over the exec), so the child's own VmHWM and VmRSS are read from /proc
+  // until it ends; the last reading is kept.
+  std::ofstream(script) << "wait 1\nquit\n";
+  pid_t pid = 0;
+  if (ok && spawn(pid)) {
+    Memory last;
+    siginfo_t info{};
+    for (;;) {
+      Memory m = ReadMemory(std::to_string(pid));
+      if (m.peak > 0) last = m;
+      info.si_pid = 0;
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+      usleep(2000);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (endedCleanly(status)) {
+      state.counters["rss_menu_MiB"] = last.rss;
+      state.counters["peak_MiB"] = last.peak;
+    }
+  }
+  posix_spawn_file_actions_destroy(&files);
+  state.SetLabel("carfix --software, SDL dummy driver, exit included");
+}
+BENCHMARK(BM_ProcessStartToMainMenu)->Iterations(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// In process: backend, engine, the game scene's load and its first rendered frame
+// (the time measured), then the teardown (a counter). Arg 0: null backend; 1: SDL
+// software 1280x720.
+void BM_InProcessToMainMenu(benchmark::State& state) {
+  if (AssetsMissing(state)) return;
+  bool sdl = state.range(0) != 0;
+  double teardown = 0, load = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    std::unique_ptr<engine::Backend> backend;
+    if (sdl)
+      backend = MakeSdl(1280, 720);
+    else
+      backend = std::make_unique<engine::NullBackend>();
+    auto game = std::make_unique<Game>(*backend);
+    auto loadStart = Clock::now();
+    game->Load();
+    load += Seconds(loadStart);
+    game->Frame();
+    state.SetIterationTime(Seconds(start));
+    if (!game->MenuShown() || game->engine.errorCount() > 0) {
+      state.SkipWithError("the first frame does not show the main menu, or components raised errors");
+      break;
+    }
+    auto end = Clock::now();
+    game.reset();
+    backend.reset();
+    teardown += Seconds(end);
+  }
+  state.counters["scene_load_ms"] = benchmark::Counter(load * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["teardown_ms"] = benchmark::Counter(teardown * 1000, benchmark::Counter::kAvgIterations);
+  state.SetLabel(sdl ? "SDL software 1280x720" : "null backend");
+}
+BENCHMARK(BM_InProcessToMainMenu)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One frame (Tick + Render) in CAR_1's stage one after its drive-in. Arg 0: null
+// backend (the engine's work and the draw list alone); 1: SDL software 1280x720;
+// 2: SDL software 1920x1080.
+void BM_FrameStageOne(benchmark::State& state) {
+  if (AssetsMissing(state)) return;
+  std::unique_ptr<engine::Backend> backend;
+  const char* label = "null backend";
+  if (state.range(0) == 1) {
+    backend = MakeSdl(1280, 720);
+    label = "SDL software 1280x720";
+  } else if (state.range(0) == 2) {
+    backend = MakeSdl(1920, 1080);
+    label = "SDL software 1920x1080";
+  } else {
+    backend = std::make_unique<engine::NullBackend>();
+  }
+  auto game = std::make_unique<Game>(*backend);
+  game->Load();
+  game->Frame();
+  if (!game->PlayToStageOne(Enumerators::Level::CAR_1)) {
+    state.SkipWithError("CAR_1 did not reach stage one after its drive-in");
+    return;
+  }
+  auto start = Clock::now();
+  for (auto _ : state) game->Frame();
+  double ms = Seconds(start) * 1000;
+  if (game->engine.errorCount() > 0 || !game->InStageOne()) {
+    state.SkipWithError("components raised errors, or the level left stage one");
+    return;
+  }
+  state.counters["of_60fps_frame_%"] = 100.0 * ms / std::max<double>(1, state.iterations()) / kFrameMs;
+  if (auto* null = dynamic_cast<engine::NullBackend*>(backend.get()))
+    state.counters["draw_commands"] = static_cast<double>(null->lastFrame.commands.size());
+  state.SetLabel(label);
+}
+// Fixed counts: each run first plays the 6.4 s drive-in, which should happen once.
+BENCHMARK(BM_FrameStageOne)->Arg(0)->Iterations(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameStageOne)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameStageOne)->Arg(2)->Iterations(150)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No display needed: SDL's dummy video and audio drivers unless told otherwise.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The game keeps its saved data in a folder of its own here, never the user's.
+  std::string scratch = (fs::temp_directory_path() / "bench_game.XXXXXX").string();
+  if (!mkdtemp(scratch.data())) {
+    std::perror("bench_game: mkdtemp");
+    return 1;
+  }
+  g_scratch = scratch;
+  setenv("ZELK_DATA_DIR", (g_scratch / "data").c_str(), 1);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(g_scratch, ec);
+  return 0;
+}

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/design/Drawing.h"
+#include "game/repair/PointButton.h"
 
 namespace ZelkProject {
 
@@ -65,12 +68,20 @@ glm::vec2 StrokeTool::MapPointer(glm::vec2 pointer, bool clamp) const {
   return {std::nearbyint(px / _zoom), std::nearbyint(py / _zoom)};
 }
 
+bool StrokeTool::PressedOnButton(glm::vec2 pointer) {
+  engine::RaycastResult hit = engine().Module<engine::EventSystem>().Raycast(pointer);
+  engine::GameObject* o = hit.gameObject.Get();
+  return o && (o->GetComponentInParent<engine::Button>() || o->GetComponentInParent<PointButton>());
+}
+
 void StrokeTool::StrokeUpdate() {
   if (!_texBackground) return;
   const engine::Input& input = engine().input();
   const glm::vec2 pointer = input.PointerPosition();
   const glm::vec2 none(0, 0);
-  if (input.PointerDown()) {
+  // A press on a button (the tool bar, "next", back) is not a stroke: clamped to the
+  // car's edge it would leave a thin arc of paint on the sill.
+  if (input.PointerDown() && !PressedOnButton(pointer)) {
     _dragStart = MapPointer(pointer, false);
     _dragEnd = MapPointer(pointer, true);
   }

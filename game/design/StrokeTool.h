@@ -65,6 +65,8 @@ class StrokeTool : public IObjectScenThird {
 
   // The stroke input of one frame.
   void StrokeUpdate();
+  // Whether a press at that screen point lands on a button rather than the car.
+  bool PressedOnButton(glm::vec2 pointer);
   engine::Engine& engine() const;
   engine::Image& Picture() const { return *picture_; }
 

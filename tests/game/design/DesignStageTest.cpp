@@ -312,6 +312,15 @@ TEST_F(DesignTest, WhileTheColourPopupIsOpenTouchingTheCarPaintsNothing) {
   EXPECT_GT(CountOf(BackTexture(), Table(Colors::COLOR_3)), 1000) << "the stroke is in the chosen colour";
 }
 
+TEST_F(DesignTest, PressingNextWhilePaintingLeavesNoPaintOnTheCarsEdge) {
+  PlayToStageThree();
+  PaintIn(3, {{200, 150}, {260, 150}});
+  const std::vector<Color32> before = PixelsOf(BackTexture());
+  Drawing::mRestDistance[0] = 40;
+  h.TapOn("Canvas/GamePage/Button_Next/Button_Next");
+  EXPECT_EQ(Changed(before, BackTexture()), 0) << "a press on a button is not a stroke";
+}
+
 TEST_F(DesignTest, TheColourButtonsCarryTheTableInOrderAndPopInFromATenth) {
   PlayToStageThree();
   auto& popup = dynamic_cast<PalitraColor&>(Ui().Get(Popup::COLORS));

@@ -2,7 +2,8 @@
 // Scripted runs: pointer input played from a small text file at a fixed time step,
 // with screenshots along the way, so the same script always shows the same pictures.
 //
-// One command per line; `#` starts a comment; blank lines are ignored.
+// One command per line; `#` starts a comment (except as the first letter of a
+// `#rrggbb` colour); blank lines are ignored.
 //   wait SECONDS              let the game run
 //   press POINT               pointer down (one frame)
 //   move POINT                pointer moves there (one frame)
@@ -26,7 +27,6 @@
 // take no time and look at the state after the last frame run. One that does not
 // hold is logged as "file:line: expected ... but ..." and the run goes on (the
 // later screenshots help to see why); the caller fails the run at its end.
-// `#` starts a comment, except as the first letter of a `#rrggbb` colour.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -35,8 +35,6 @@ class CarDnoHandle final : public engine::Component, public engine::IPointerEnte
   void SetIsRepair(bool repaired) { isRepair_ = repaired; }
   QestObject* Quest() const { return _qestObject; }
 
-  // The tool taken when the pointer last entered; null before.
-  ClickTool* HeldTool() const { return _clickTool.Get(); }
   engine::Image* RedPoint() const { return _redPoint.Get(); }
   engine::GameObject* Patch() const { return _obj.Get(); }
   int CountIteration() const { return _countIteration; }

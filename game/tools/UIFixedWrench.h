@@ -57,7 +57,6 @@ class UIFixedWrench final : public engine::Component,
 
   float CurrentLoops() const { return _currentLoops; }
   bool CanDrag() const { return _canDrag; }
-  ClickTool* HeldWrench() const { return _clickTool.Get(); }
 
   void Awake() override;
   void OnDisable() override;

@@ -52,7 +52,9 @@ class KnobTest : public StageTwoTest {
   }
   float Z(const UIFixedWrench& knob) { return knob.transform().localEulerAngles().z; }
   float Last() { return values.empty() ? NAN : values.back(); }
-  bool Overlay() { return Game().CanvasGame().RequireComponent<engine::Canvas>().renderMode() == engine::RenderMode::ScreenSpaceOverlay; }
+  bool Overlay() {
+    return Game().CanvasGame().RequireComponent<engine::Canvas>().renderMode() == engine::RenderMode::ScreenSpaceOverlay;
+  }
 
   std::vector<float> values;
   glm::vec2 centre_{0, 0};

@@ -31,8 +31,8 @@ std::string FontconfigFile(const std::string& pattern) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string program = "fc-match", format = "-f", spec = "%{file}", pat = pattern;
-  char* argv[] = {program.data(), format.data(), spec.data(), pat.data(), nullptr};
+  std::string program = "fc-match", format = "-f", fileOnly = "%{file}", pat = pattern;
+  char* argv[] = {program.data(), format.data(), fileOnly.data(), pat.data(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

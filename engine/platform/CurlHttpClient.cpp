@@ -1,5 +1,7 @@
 #include "engine/platform/CurlHttpClient.h"
 
+#include <algorithm>
+
 #include <curl/curl.h>
 
 #include <map>
@@ -232,15 +234,19 @@ void CurlHttpClient::Poll() {
     if (done) done(r);
   }
 
-  // One message at a time: a callback may cancel another finished transfer, and
-  // removing it from the multi handle also drops its queued message.
+  // Finished transfers are answered oldest first, whatever order curl finished them
+  // in; a callback may cancel another finished transfer, which is then skipped.
+  std::vector<std::pair<HttpRequestId, CURLcode>> finished;
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
-    const CURLcode result = msg->data.result;
     char* owner = nullptr;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
-    std::unique_ptr<Transfer> t = s.Take(reinterpret_cast<Transfer*>(owner)->id);
+    finished.emplace_back(reinterpret_cast<Transfer*>(owner)->id, msg->data.result);
+  }
+  std::sort(finished.begin(), finished.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, result] : finished) {
+    std::unique_ptr<Transfer> t = s.Take(id);
     if (!t) continue;
     const HttpResponse r = Impl::Finish(*t, result);
     HttpCallback done = std::move(t->done);

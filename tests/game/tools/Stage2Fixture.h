@@ -4,6 +4,8 @@
 // spots, let go. The underside layout is chosen by the draw the test fixes.
 #include <gtest/gtest.h>
 
+#include "tests/game/tools/PlayerHand.h"
+
 #include <string>
 
 #include "game/repair/AnimationManager.h"
@@ -27,8 +29,10 @@ using Popup = Enumerators::Popup;
 // The draw that picks underside layout n (1 to 3), and the wire screen's layout with it.
 inline float DrawFor(int n) { return (static_cast<float>(n) - 0.5f) / 3.0f; }
 
-class StageTwoTest : public GameSceneTest {
+class StageTwoTest : public GameSceneTest, protected ZelkProject::testing::PlayerHand {
  protected:
+  StageTwoTest() : PlayerHand(h) {}
+
   // A screen point over no spot, knob or button (the right lift post), reached from the
   // tool bar without crossing the underside.
   static constexpr glm::vec2 kAway{1200, 330};
@@ -69,36 +73,13 @@ class StageTwoTest : public GameSceneTest {
     while (GameTime() < until) h.Frame();
   }
 
-  // The pointer, as the player moves it; each step is one frame.
-  void Press(glm::vec2 p) {
-    pointer_ = p;
-    h.Press(p);
-    h.Frame();
-  }
-  void MoveTo(glm::vec2 p) {
-    pointer_ = p;
-    h.Move(p);
-    h.Frame();
-  }
-  void LetGo() {
-    h.Release(pointer_);
-    h.Frame();
-  }
   // Presses the tool and carries it to `p` in a few moves, as a drag does.
-  void Carry(ToolsSecond t, glm::vec2 p) {
-    glm::vec2 from = At(Tool(t));
-    Press(from);
-    for (int k = 1; k <= 4; ++k) MoveTo(from + (p - from) * (k / 4.0f));
-  }
+  void Carry(ToolsSecond t, glm::vec2 p) { CarryFrom(At(Tool(t)), p); }
   void CarryTo(ToolsSecond t, const CarDnoHandle& spot) { Carry(t, At(spot)); }
   void Away() { MoveTo(kAway); }
   // Frames until the tool is home again; false if it never arrives.
   bool WaitHome(ToolsSecond t, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (!Tool(t).isActive && AtHome(t)) return true;
-      h.Frame();
-    }
-    return false;
+    return FramesUntil([&] { return !Tool(t).isActive && AtHome(t); }, maxFrames);
   }
   // Frames until the wire screen has grown and shows its back button.
   bool WaitScreenOpen(int maxFrames = 180) {
@@ -141,7 +122,6 @@ class StageTwoTest : public GameSceneTest {
     for (const char* c : {"Red", "Green", "Blu"}) DragEnd(std::string(c) + "_1", std::string(c) + "_2");
   }
 
-  glm::vec2 pointer_{0, 0};
 };
 
 inline void StageTwoTest::RepairAll(ToolsSecond t) {

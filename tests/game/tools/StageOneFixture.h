@@ -4,6 +4,8 @@
 // spots and let go.
 #include <gtest/gtest.h>
 
+#include "tests/game/tools/PlayerHand.h"
+
 #include <string>
 
 #include "game/repair/AnimationManager.h"
@@ -25,8 +27,10 @@ using pages_testing::SoundCode;
 using Tools = Enumerators::Tools;
 using StateRepair = Enumerators::StateRepair;
 
-class StageOneTest : public pages_testing::PagesSceneTest {
+class StageOneTest : public pages_testing::PagesSceneTest, protected ZelkProject::testing::PlayerHand {
  protected:
+  StageOneTest() : PlayerHand(h) {}
+
   // A screen point over no spot and no button (near the top, between the lamps).
   static constexpr glm::vec2 kAway{640, 560};
 
@@ -61,41 +65,17 @@ class StageOneTest : public pages_testing::PagesSceneTest {
   }
   glm::vec2 At(const engine::Component& c) { return h.ScreenPointOf(c.gameObject().Path()); }
 
-  // The pointer, as the player moves it; each step is one frame.
-  void Press(glm::vec2 p) {
-    pointer_ = p;
-    h.Press(p);
-    h.Frame();
-  }
-  void MoveTo(glm::vec2 p) {
-    pointer_ = p;
-    h.Move(p);
-    h.Frame();
-  }
-  void LetGo() {
-    h.Release(pointer_);
-    h.Frame();
-  }
   // Presses the tool and carries it to `p` in a few moves, as a drag does.
-  void Carry(Tools t, glm::vec2 p) {
-    glm::vec2 from = At(Tool(t));
-    Press(from);
-    for (int k = 1; k <= 4; ++k) MoveTo(from + (p - from) * (k / 4.0f));
-  }
+  void Carry(Tools t, glm::vec2 p) { CarryFrom(At(Tool(t)), p); }
   void CarryTo(Tools t, const CarHandle& spot) { Carry(t, At(spot)); }
   void Away() { MoveTo(kAway); }
   // Frames until the tool is home again; false if it never arrives.
   bool WaitHome(Tools t, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (!Tool(t).isActive && AtHome(t)) return true;
-      h.Frame();
-    }
-    return false;
+    return FramesUntil([&] { return !Tool(t).isActive && AtHome(t); }, maxFrames);
   }
   // Repairs every spot of a tool the way a player does, and lets go.
   void RepairAll(Tools t);
 
-  glm::vec2 pointer_{0, 0};
 };
 
 inline void StageOneTest::RepairAll(Tools t) {

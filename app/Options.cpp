@@ -7,6 +7,9 @@ namespace app {
 
 namespace {
 
+// No screen is wider or taller; a bigger window only fails deep inside the renderer.
+constexpr int kMaxSide = 8192;
+
 template <class T>
 T Integer(const std::string& option, const std::string& text, T min, T max) {
   T v{};
@@ -46,9 +49,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--width") {
-      o.width = Integer<int>(a, value(), 320, 16384);
+      o.width = Integer<int>(a, value(), 320, kMaxSide);
     } else if (a == "--height") {
-      o.height = Integer<int>(a, value(), 180, 16384);
+      o.height = Integer<int>(a, value(), 180, kMaxSide);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--asset-root") {

@@ -37,6 +37,20 @@ class FramePacer {
   double next_;
 };
 
+// Without the game's files every scene is a blank window and a list of missing
+// templates; say what is wrong with the folder instead. The main menu's page is in
+// every asset tree the build makes.
+std::string CheckAssetTree(engine::Resources& resources, const std::string& given) {
+  const std::filesystem::path& root = resources.root();
+  const std::string hint = " (build the 'assets' target or pass --asset-root)";
+  if (root.empty()) return "no asset tree found" + hint;
+  std::error_code ec;
+  const std::string named = given.empty() ? "the asset tree " + root.string() : "--asset-root " + given;
+  if (!std::filesystem::is_directory(root, ec)) return named + ": no such folder" + hint;
+  if (!resources.Locate("UI/Page/MainMenu", {".json"})) return named + " lacks the game's files (no UI/Page/MainMenu.json)" + hint;
+  return "";
+}
+
 // One frame; an error that escapes it is logged and the program goes on.
 void Frame(engine::Engine& engine, float delta) {
   try {
@@ -71,8 +85,10 @@ int Run(const app::Options& o) {
   engine.Module<engine::SceneRenderer>();
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
   if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
-  if (engine.resources().root().empty())
-    engine::Log::Warning("no asset tree found (build the 'assets' target or pass --asset-root)");
+  if (std::string why = CheckAssetTree(engine.resources(), o.assetRoot); !why.empty()) {
+    std::cerr << "carfix: " << engine::Printable(why) << "\n";
+    return 1;
+  }
   app::RegisterScenes(engine);
   if (!engine.scenes().IsRegistered(o.scene)) {
     std::cerr << "carfix: there is no scene " << o.scene << "\n";
@@ -137,7 +153,7 @@ int main(int argc, char** argv) {
   try {
     options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "carfix: " << e.what() << "\n" << app::Usage();
+    std::cerr << "carfix: " << engine::Printable(e.what()) << "\n" << app::Usage();
     return 2;
   }
   if (options.help) {

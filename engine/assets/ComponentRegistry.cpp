@@ -45,7 +45,7 @@ void ComponentRegistry::ReadFields(std::string_view name, Component& component, 
 
 std::string ComponentRegistry::NameOf(std::type_index type) const {
   auto it = names_.find(type);
-  return it == names_.end() ? type.name() : it->second;
+  return it == names_.end() ? TypeName(type) : it->second;
 }
 
 }  // namespace engine

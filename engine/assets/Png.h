@@ -7,6 +7,9 @@
 
 namespace engine {
 
+// The largest side a texture may have: more than any picture of the game needs.
+inline constexpr unsigned kMaxPngSide = 4096;
+
 // `file` names the source in the error raised for data that is not a readable PNG.
 Texture DecodePng(std::string_view bytes, const std::string& file);
 

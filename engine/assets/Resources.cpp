@@ -138,7 +138,7 @@ void Resources::RegisterErased(std::type_index type, std::string kind, std::vect
 
 const Resources::Kind& Resources::KindOf(std::type_index type) const {
   auto it = kinds_.find(type);
-  if (it == kinds_.end()) throw Error(std::string("no resource loader for ") + type.name());
+  if (it == kinds_.end()) throw Error("no resource loader for " + TypeName(type));
   return it->second;
 }
 

@@ -191,7 +191,7 @@ void Engine::ReportFailure(std::string_view message) {
 void Engine::ReportError(const Component& c, std::string_view what, const char* message) {
   ++errorCount_;
   std::string where = c.owner_ ? c.owner_->Path() : std::string("?");
-  Log::Error(std::string(what) + " on '" + where + "' (" + typeid(c).name() + "): " + message);
+  Log::Error(std::string(what) + " on '" + where + "' (" + TypeName(typeid(c)) + "): " + message);
 }
 
 }  // namespace engine

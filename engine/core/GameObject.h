@@ -11,6 +11,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 
@@ -64,7 +65,7 @@ class GameObject final : public Lifetime {
   template <class T>
   T& RequireComponent() const {
     if (T* t = GetComponent<T>()) return *t;
-    throw Error("object '" + Path() + "' has no component " + typeid(T).name());
+    throw Error("object '" + Path() + "' has no component " + TypeName<T>());
   }
   template <class T>
   std::vector<T*> GetComponents() const {

@@ -249,6 +249,10 @@ Script Script::Parse(std::string_view text, std::string file) {
 }
 
 Script Script::Load(const std::filesystem::path& path) {
+  // A folder opens like a file and reads as nothing: it would be an empty script
+  // that passes having run nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ScriptError(path.string() + ": is a folder, not a script");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path.string() + ": cannot be read");
   std::ostringstream text;

@@ -105,6 +105,14 @@ TEST(ScriptParseTest, ErrorsNameTheFileAndLine) {
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()), "/nonexistent/run.txt: cannot be read");
   }
+  // A folder opens like an empty file: it must not pass as a script that runs nothing.
+  const std::string folder = ::testing::TempDir();
+  try {
+    Script::Load(folder);
+    ADD_FAILURE() << "a folder loads as a script";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("is a folder, not a script"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ScriptParseTest, ReadsExpectations) {

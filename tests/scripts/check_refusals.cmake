@@ -1,0 +1,38 @@
+# The program refuses command lines it cannot honour: it names the problem and
+# exits non-zero instead of running nothing or opening a blank window.
+#   cmake -DPROGRAM=<carfix> -DWORK=<scratch dir> -P check_refusals.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/a_folder ${WORK}/empty_tree)
+set(ENV{SDL_VIDEODRIVER} dummy)
+set(ENV{SDL_AUDIODRIVER} dummy)
+string(ASCII 27 esc)
+set(failures)
+
+# name | arguments (comma-separated) | exit status | part of the message
+set(cases
+  "script_is_a_folder|--script,${WORK}/a_folder|1|a_folder: is a folder, not a script"
+  "script_missing|--script,${WORK}/none.script|1|none.script: cannot be read"
+  "width_beyond_a_screen|--width,9000|2|--width expects a whole number from 320 to 8192"
+  "height_beyond_a_screen|--height,8193|2|--height expects a whole number from 180 to 8192"
+  "asset_root_missing|--asset-root,${WORK}/nowhere|1|--asset-root ${WORK}/nowhere: no such folder"
+  "asset_root_not_the_game|--asset-root,${WORK}/empty_tree|1|lacks the game's files"
+  "control_characters_escaped|--x${esc}c|2|unknown option '--x\\x1bc'")
+foreach(c ${cases})
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 name)
+  list(GET parts 1 args)
+  list(GET parts 2 status)
+  list(GET parts 3 message)
+  string(REPLACE "," ";" args "${args}")
+  execute_process(COMMAND ${PROGRAM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  string(FIND "${err}" "${message}" found)
+  string(FIND "${err}" "${esc}" raw_escape)
+  if(NOT rc EQUAL status OR found EQUAL -1 OR NOT raw_escape EQUAL -1)
+    list(APPEND failures "${name}: exit ${rc} (wanted ${status}), wanted '${message}' in: ${err}")
+  endif()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "refusals:\n  ${text}")
+endif()

@@ -3,18 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/sample/SampleScene.h"
 #include "game/GameScene.h"
+#include "preloader/PreloaderScene.h"
 
 namespace app {
 
 void RegisterScenes(engine::Engine& engine) {
-  // 0 the logo preloader, 1 the settings menu, 2 the game. Until the first two
-  // exist, they show the engine's sample scene.
-  struct Entry {
-    int index;
-    const char* name;
-  };
-  for (Entry e : {Entry{0, "Preloader"}, Entry{1, "Settings"}})
-    engine.scenes().Register(e.index, e.name, engine::BuildSampleScene);
+  // 0 the logo preloader, 1 the settings menu, 2 the game. Until the settings
+  // exist, scene 1 shows the engine's sample scene.
+  engine.scenes().Register(0, "Preloader", Zelk::Preloader::BuildPreloaderScene);
+  engine.scenes().Register(1, "Settings", engine::BuildSampleScene);
   engine.scenes().Register(2, "Game", ZelkProject::BuildGameScene);
   // The engine's own sample scene stays reachable for checks of the engine alone.
   engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);

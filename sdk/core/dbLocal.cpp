@@ -31,15 +31,21 @@ const char* dbLocal::DefaultScenarioRules(EAdUnitType::E _eAdUnitType) {
 
 dbLocal::dbLocal(engine::Prefs& prefs, UnixClock unixNow) : m_prefs(prefs), m_unixNow(std::move(unixNow)) {
   if (m_prefs.HasKey(mk_dbLocalVersion)) return;
-  m_prefs.SetInt(mk_dbLocalVersion, 0);
-  _installRefferer("");
-  _sessionPeriod(13);
-  _videoVolume(21);
+  // All or nothing: the defaults and then the marker go to the disk in one flush. A
+  // process killed during the set-up (a child swiping the app away on its first
+  // launch) leaves no marker, and the next start writes every default again.
+  m_prefs.SetString(mk_installRefferer, "");
+  m_prefs.SetInt(mk_sessionPeriod, 13);
+  m_prefs.SetInt(mk_videoVolume, 21);
   for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
                     EAdUnitType::E::_GAME_TOP}) {
-    SetScenarioRules(type, DefaultScenarioRules(type));
+    m_prefs.SetString(mk_scenarioRules + EAdUnitType::GetString(type), DefaultScenarioRules(type));
   }
-  SetRewardData(-1, 55, 0);
+  m_prefs.SetInt(mk_rewardCountPerDayMax, -1);
+  m_prefs.SetInt(mk_rewardCountShowing24, 55);
+  m_prefs.SetInt(mk_rewardNextShowAvailable, 0);
+  m_prefs.SetInt(mk_dbLocalVersion, 0);
+  m_prefs.Flush();
 }
 
 void dbLocal::Create(engine::Prefs& prefs) {

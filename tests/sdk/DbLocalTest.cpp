@@ -42,27 +42,23 @@ class JournalPrefs final : public engine::Prefs {
 
 std::string Rules(EAdUnitType::E t) { return std::string("\"") + dbLocal::DefaultScenarioRules(t) + "\""; }
 
-TEST(dbLocalTest, FirstRunWritesTheDefaultsInOrderAndOnlyOnce) {
+// The marker comes last and everything goes to the disk in one flush, so the set-up
+// is durable all at once or not at all.
+TEST(dbLocalTest, FirstRunWritesTheDefaultsThenTheMarkerInOneFlushAndOnlyOnce) {
   JournalPrefs prefs;
   dbLocal first(prefs);
   const std::vector<std::string> expected = {
-      "zelk_dbLocal_6.0.2=0",
       "mk_installRefferer=\"\"",
       "mk_sessionPeriod=13",
-      "flush",
       "mk_videoVolume=21",
-      "flush",
       "mk_scenarioRules_Banner=" + Rules(EAdUnitType::E::_BANNER),
-      "flush",
       "mk_scenarioRules_Interstitial=" + Rules(EAdUnitType::E::_INTERSTITIAL),
-      "flush",
       "mk_scenarioRules_Reward=" + Rules(EAdUnitType::E::_REWARD),
-      "flush",
       "mk_scenarioRules_gametop=" + Rules(EAdUnitType::E::_GAME_TOP),
-      "flush",
       "mk_rewardCountPerDayMax=-1",
       "mk_rewardCountShowing24=55",
       "mk_rewardNextShowAvailable=0",
+      "zelk_dbLocal_6.0.2=0",
       "flush",
   };
   EXPECT_EQ(prefs.journal, expected);
@@ -230,6 +226,65 @@ TEST(dbLocalTest, StoreKilledMidRunKeepsWhatWasFlushed) {
     EXPECT_EQ(db._installRefferer(), "");
     EXPECT_EQ(db._sessionPeriod(), 13) << "the first-run defaults were flushed";
     EXPECT_TRUE(db._firstStart()) << "the first-start marker was never written";
+  }
+  fs::remove_all(dir);
+}
+
+// Prefs over a real store whose process is killed right after its Nth flush.
+class KilledAfterFlush final : public engine::Prefs {
+ public:
+  KilledAfterFlush(engine::Prefs& inner, int killAt) : inner_(inner), killAt_(killAt) {}
+  bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
+  int GetInt(std::string_view key, int def) const override { return inner_.GetInt(key, def); }
+  void SetInt(std::string_view key, int value) override { inner_.SetInt(key, value); }
+  std::string GetString(std::string_view key, std::string def) const override { return inner_.GetString(key, def); }
+  void SetString(std::string_view key, std::string value) override { inner_.SetString(key, std::move(value)); }
+  void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+  void DeleteAll() override { inner_.DeleteAll(); }
+  void Flush() override {
+    inner_.Flush();
+    if (++flushes_ == killAt_) raise(SIGKILL);
+  }
+
+ private:
+  engine::Prefs& inner_;
+  int killAt_;
+  int flushes_ = 0;
+};
+
+// A child swiping the app away during its first launch: the first run is killed
+// after each of its flushes in turn, and the next start must have every default.
+TEST(dbLocalTest, AFirstRunKilledAfterAnyFlushLeavesEveryDefaultForTheNextStart) {
+  const fs::path dir = fs::temp_directory_path() / ("dblocal-kill-" + std::to_string(::getpid()) + "-" +
+                                                    std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "prefs.db";
+  for (int killAt = 1;; ++killAt) {
+    fs::remove(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto* store = new engine::SqlitePrefs(file);  // never closed: the process is killed
+      KilledAfterFlush prefs(*store, killAt);
+      dbLocal first(prefs);
+      _exit(0);  // the set-up flushed fewer than killAt times
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status);
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+    engine::SqlitePrefs store(file);
+    dbLocal next(store);
+    EXPECT_EQ(next._sessionPeriod(), 13) << "killed after flush " << killAt;
+    EXPECT_EQ(next._videoVolume(), 21) << "killed after flush " << killAt;
+    for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
+                      EAdUnitType::E::_GAME_TOP})
+      EXPECT_EQ(next.GetScenarioRules(type), dbLocal::DefaultScenarioRules(type)) << "killed after flush " << killAt;
+    EXPECT_EQ(store.GetInt(dbLocal::mk_rewardCountPerDayMax, 0), -1) << "killed after flush " << killAt;
+    EXPECT_EQ(store.GetInt(dbLocal::mk_rewardCountShowing24, 0), 55) << "killed after flush " << killAt;
+    EXPECT_TRUE(store.HasKey(dbLocal::mk_rewardNextShowAvailable)) << "killed after flush " << killAt;
+    if (!killed) break;
   }
   fs::remove_all(dir);
 }

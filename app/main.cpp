@@ -12,6 +12,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/MemoryPrefs.h"
+#include "engine/platform/SqlitePrefs.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/testing/Script.h"
 #include "engine/ui/EventSystem.h"
@@ -51,6 +53,19 @@ std::string CheckAssetTree(engine::Resources& resources, const std::string& give
   return "";
 }
 
+// The player's store in the data directory. A scripted run keeps its settings in
+// memory unless it names a data directory, so every run starts from the same state
+// and leaves the player's own settings alone.
+std::unique_ptr<engine::Prefs> OpenPrefs(const app::Options& o, bool scripted) {
+  if (scripted && o.dataDir.empty()) return std::make_unique<engine::MemoryPrefs>();
+  try {
+    return std::make_unique<engine::SqlitePrefs>(engine::DefaultDataDirectory() / "prefs.db");
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("settings are kept for this run only: ") + e.what());
+    return std::make_unique<engine::MemoryPrefs>();
+  }
+}
+
 // One frame; an error that escapes it is logged and the program goes on.
 void Frame(engine::Engine& engine, float delta) {
   try {
@@ -80,6 +95,7 @@ int Run(const app::Options& o) {
   engine::Backend& backend = scripted ? static_cast<engine::Backend&>(scriptedBackend) : sdl;
 
   engine::Engine engine(backend);
+  engine.SetPrefs(OpenPrefs(o, scripted));
   // The modules that listen to the loop must exist before the first frame.
   engine.Module<engine::EventSystem>();
   engine.Module<engine::SceneRenderer>();

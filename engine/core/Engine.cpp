@@ -3,11 +3,15 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DrawList.h"
+#include "engine/platform/MemoryPrefs.h"
 
 namespace engine {
 
 Engine::Engine(Backend& backend)
-    : backend_(backend), random_(std::make_unique<DefaultRandom>()), scenes_(std::make_unique<SceneManager>(*this)) {}
+    : backend_(backend),
+      random_(std::make_unique<DefaultRandom>()),
+      prefs_(std::make_unique<MemoryPrefs>()),
+      scenes_(std::make_unique<SceneManager>(*this)) {}
 
 Engine::~Engine() {
   // Scenes end (OnDisable/OnDestroy) while every module still exists.

@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Prefs.h"
 
 namespace engine {
 
@@ -48,9 +49,13 @@ class Engine final {
   MainThreadQueue& mainThread() { return mainThread_; }
   Input& input() { return input_; }
   Random& random() { return *random_; }
+  // The persistent key-value store the game, the settings menu and the SDK share: in
+  // memory until the app hands the engine the player's store.
+  Prefs& prefs() { return *prefs_; }
   // The asset loader (engine/assets), the same as Module<Resources>().
   Resources& resources();
   void SetRandom(std::unique_ptr<Random> random) { random_ = std::move(random); }
+  void SetPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
 
   // An engine module (T has a constructor taking Engine&), made on first use and
   // kept for the engine's life.
@@ -120,6 +125,7 @@ class Engine final {
   MainThreadQueue mainThread_;
   Input input_;
   std::unique_ptr<Random> random_;
+  std::unique_ptr<Prefs> prefs_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -7,10 +7,22 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 
 namespace engine {
+
+// The address that identifies an object whichever of its bases it is seen through,
+// so that a callback bound through a base and one bound through the object itself
+// name the same target.
+template <class T>
+const void* ObjectAddress(const T* object) {
+  if constexpr (std::is_polymorphic_v<T>)
+    return object ? dynamic_cast<const void*>(object) : nullptr;
+  else
+    return object;
+}
 
 template <class Signature>
 class Delegate;
@@ -22,14 +34,16 @@ class Delegate<R(A...)> {
 
   template <class T>
   Delegate(T* object, R (T::*method)(A...)) : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
-                                              object_(object),
+                                              object_(ObjectAddress(object)),
                                               type_(typeid(T)) {
     StoreMethod(method);
   }
 
   template <class T>
   Delegate(const T* object, R (T::*method)(A...) const)
-      : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }), object_(object), type_(typeid(T)) {
+      : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
+        object_(ObjectAddress(object)),
+        type_(typeid(T)) {
     StoreMethod(method);
   }
 
@@ -39,6 +53,7 @@ class Delegate<R(A...)> {
 
   R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
   explicit operator bool() const { return static_cast<bool>(fn_); }
+  // The object a bound delegate calls (its ObjectAddress); null for a lambda.
   const void* Target() const { return object_; }
 
   friend bool operator==(const Delegate& x, const Delegate& y) {

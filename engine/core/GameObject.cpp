@@ -21,6 +21,16 @@ std::string GameObject::Path() const {
   return path;
 }
 
+GameObject* GameObject::FindChild(std::string_view path) const {
+  Transform* t = transform_.Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+GameObject& GameObject::RequireChild(std::string_view path) const {
+  if (GameObject* child = FindChild(path)) return *child;
+  throw Error("object '" + Path() + "' has no child '" + std::string(path) + "'");
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -102,6 +102,11 @@ class GameObject final : public Lifetime {
   // Children in sibling order.
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   GameObject* parentObject() const { return parent_ && !parent_->isSceneRoot_ ? parent_ : nullptr; }
+  // The two lookups below this object, by a child's name or a path of names "a/b/c":
+  // FindChild answers null when it is absent; RequireChild, for what the object's
+  // layout must have, makes absence the engine's error naming the path.
+  GameObject* FindChild(std::string_view path) const;
+  GameObject& RequireChild(std::string_view path) const;
 
   // Tree surgery, used by Transform and the loaders. Detached objects (made by
   // templates before they are placed) are not active in any hierarchy.

@@ -33,6 +33,9 @@ class AnimationManager final : public IService, public IAnimationManager {
   }
   // A second-stage button registers only if its tool is not present yet.
   void AddSecond(Enumerators::ToolsSecond tool, ClickTool& button) { ClickPointsSecond.emplace(tool, &button); }
+  // The tool-bar button of a tool; null while none is registered.
+  ClickPoint* First(Enumerators::Tools tool) const { return Lookup(ClickPointsFirst, tool); }
+  ClickTool* Second(Enumerators::ToolsSecond tool) const { return Lookup(ClickPointsSecond, tool); }
   // The game scene was built again: the old buttons are gone.
   void Clear() {
     ClickPointsFirst.clear();
@@ -43,6 +46,13 @@ class AnimationManager final : public IService, public IAnimationManager {
   void Init() override {}
   void Update() override {}
   void FixedUpdate() override {}
+
+ private:
+  template <class Map>
+  static typename Map::mapped_type Lookup(const Map& buttons, typename Map::key_type tool) {
+    auto it = buttons.find(tool);
+    return it == buttons.end() ? nullptr : it->second;
+  }
 };
 
 }  // namespace ZelkProject

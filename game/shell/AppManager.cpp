@@ -50,6 +50,10 @@ IGameManager& AppManager::GameManager() { return Get<IGameManager>(); }
 IAnimationManager& AppManager::AnimationManager() { return Get<IAnimationManager>(); }
 IQuestManager& AppManager::QuestManager() { return Get<IQuestManager>(); }
 
+void AppManager::StopTimersAt(const void* owner) {
+  if (current_) current_->GetService<Utilites::ITimeManager>().StopTimersOf(owner);
+}
+
 void AppManager::RebindScene() {
   // Pages, popups and canvases go first (the page manager's scene-change answer),
   // then what every other service held of the old scene.

@@ -4,6 +4,7 @@
 // game); it lives as an engine module, so it goes with the engine.
 #include <memory>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Engine.h"
 #include "game/shell/ServiceLocatorBase.h"
 
@@ -50,6 +51,13 @@ class AppManager final : public ServiceLocatorBase, public engine::EngineModule 
   static IAnimationManager& AnimationManager();
   static IQuestManager& QuestManager();
 
+  // Stops every timer whose callback calls into `owner`: what a page, popup, spot or
+  // button does as it goes. Nothing to do once the services themselves are going.
+  template <class T>
+  static void StopTimersOf(const T* owner) {
+    StopTimersAt(engine::ObjectAddress(owner));
+  }
+
   engine::Engine& engine() const { return engine_; }
 
   // The game scene was built again: every service lets go of what belonged to the
@@ -57,6 +65,8 @@ class AppManager final : public ServiceLocatorBase, public engine::EngineModule 
   void RebindScene();
 
  private:
+  static void StopTimersAt(const void* owner);
+
   engine::Engine& engine_;
   static AppManager* current_;
 };

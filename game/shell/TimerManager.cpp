@@ -30,34 +30,48 @@ void TimerManager::StopTimer(const OnTimerHandler& handler) {
   std::erase_if(_timers, [&](const auto& t) { return t._handler == handler; });
 }
 
+void TimerManager::StopTimersOf(const void* target) {
+  if (!target) return;
+  std::erase_if(_timers, [&](const auto& t) { return t._handler.Target() == target; });
+}
+
 bool TimerManager::FindTimer(const OnTimerHandler& handler) const {
   return std::any_of(_timers.begin(), _timers.end(), [&](const auto& t) { return t._handler == handler; });
+}
+
+std::vector<TimerControlling::Timer>::iterator TimerManager::AtOrAfter(std::uint64_t serial) {
+  return std::lower_bound(_timers.begin(), _timers.end(), serial, [](const auto& t, std::uint64_t s) { return t.serial < s; });
 }
 
 void TimerManager::Update() {
   std::lock_guard lock(_sync);
   const float delta = deltaTime_();
-  // Walk from the last timer to the first as the list stood at the start; callbacks
-  // may remove timers (indices past the end are skipped) or add them (appended
-  // behind the walk, first advanced next frame).
-  for (int i = static_cast<int>(_timers.size()) - 1; i >= 0; --i) {
-    if (i >= static_cast<int>(_timers.size())) continue;
-    if (_timers[i].finished) {
-      _timers.erase(_timers.begin() + i);
+  // Walk from the last timer to the first as the list stood at the start of the pass.
+  // Callbacks may remove timers or add them; a timer is found again by its serial
+  // (serials grow along the list), so a removed one is skipped and one added during
+  // the pass, even into a list a callback emptied, waits for the next frame.
+  std::uint64_t below = nextSerial_;
+  while (true) {
+    // The next timer of the pass: the last one whose serial is below the one handled.
+    auto it = AtOrAfter(below);
+    if (it == _timers.begin()) break;
+    --it;
+    below = it->serial;
+    if (it->finished) {
+      _timers.erase(it);
       continue;
     }
-    _timers[i]._currentTime -= delta;
-    if (_timers[i]._currentTime >= 0) continue;
+    it->_currentTime -= delta;
+    if (it->_currentTime >= 0) continue;
     // The handler may change the list: call copies, then find the timer again (a
     // handler that stopped its own timer is not called again).
-    OnTimerHandler handler = _timers[i]._handler;
-    TimerParameters parameters = _timers[i]._parameters;
-    const std::uint64_t serial = _timers[i].serial;
+    OnTimerHandler handler = it->_handler;
+    TimerParameters parameters = it->_parameters;
+    const std::uint64_t serial = it->serial;
     handler(parameters);
-    auto it = std::find_if(_timers.begin(), _timers.end(), [&](const auto& t) { return t.serial == serial; });
-    if (it == _timers.end()) continue;
-    i = static_cast<int>(it - _timers.begin());
-    auto& t = *it;
+    auto again = AtOrAfter(serial);
+    if (again == _timers.end() || again->serial != serial) continue;
+    auto& t = *again;
     if (t._loop) {
       t._currentTime = t._time;
     } else if (t._count > 0) {

@@ -42,6 +42,9 @@ class ITimeManager {
   virtual void StopTimer(const OnTimerHandler& handler, int id) = 0;
   virtual void StopTimer(const OnTimerHandler& handler) = 0;
   virtual void StopTimerAll() = 0;
+  // Removes every timer whose callback calls a method of `target`: what an owner
+  // does as it goes, so that no pending step reaches it afterwards.
+  virtual void StopTimersOf(const void* target) = 0;
   virtual bool FindTimer(const OnTimerHandler& handler) const = 0;
 };
 
@@ -58,6 +61,7 @@ class TimerManager final : public ITimeManager, public ZelkProject::IService {
   void StopTimer(const OnTimerHandler& handler, int id) override;
   void StopTimer(const OnTimerHandler& handler) override;
   void StopTimerAll() override { _timers.clear(); }
+  void StopTimersOf(const void* target) override;
   bool FindTimer(const OnTimerHandler& handler) const override;
 
   void Init() override {}
@@ -67,6 +71,9 @@ class TimerManager final : public ITimeManager, public ZelkProject::IService {
   std::size_t Count() const { return _timers.size(); }
 
  private:
+  // The first timer whose serial is `serial` or later.
+  std::vector<TimerControlling::Timer>::iterator AtOrAfter(std::uint64_t serial);
+
   std::vector<TimerControlling::Timer> _timers;
   // One lock for the whole process; re-entrant so callbacks may add and stop timers.
   static std::recursive_mutex _sync;

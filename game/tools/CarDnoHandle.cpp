@@ -4,7 +4,6 @@
 #include "game/repair/AnimationManager.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
-#include "game/repair/GamePage.h"
 #include "game/repair/QuestManager.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
@@ -22,77 +21,38 @@ using OnTimerHandler = Utilites::OnTimerHandler;
 namespace {
 
 // The tool-bar button of a tool, through the registry the buttons fill.
-ClickTool* ToolButton(ToolsSecond tool) {
-  auto& buttons = AppManager::AnimationManager().Get().ClickPointsSecond;
-  auto it = buttons.find(tool);
-  return it == buttons.end() ? nullptr : it->second;
-}
+ClickTool* ToolButton(ToolsSecond tool) { return AppManager::AnimationManager().Get().Second(tool); }
 
 }  // namespace
 
-CarDnoHandle::CarDnoHandle() {
+CarDnoHandle::CarDnoHandle() : RepairSpot(StateRepair::Second) {
   ExposeMethod("UseTool", [this] { UseTool(); });
   ExposeMethod("FixedFinish", [this] { FixedFinish(); });
 }
 
 void CarDnoHandle::Start() {
-  isRepair_ = false;
-  _cursor = engine().Find("Cursor");
   _animator = GetComponent<engine::Animator>();
   if (Tools == ToolsSecond::SPRAY_WITH_OIL || Tools == ToolsSecond::METAL_BRUSH) {
     if (transform().childCount() == 0) throw engine::Error("repair spot '" + gameObject().Path() + "' has no patch to work on");
     _obj = transform().GetChild(0).gameObject();
     _image = _obj->GetComponent<engine::Image>();
   }
-  _qestObject = &AppManager::QuestManager().AddQestObject(Enumerators::StateRepair::Second, std::string(Enumerators::Name(Tools)),
-                                                          transform());
-  if (Tools != ToolsSecond::WIRE) {
-    if (engine::Transform* p = transform().Find("Image/Particle_Reg")) _particleSystem = p->gameObject().GetComponent<engine::ParticleSystem>();
-  } else {
+  SetUpSpot();
+  if (Tools == ToolsSecond::WIRE) {
+    // The wiring has no effect of its own: the wire screen shows the mending.
+    _particleSystem = nullptr;
     if (!IconWire) throw engine::Error("wiring spot '" + gameObject().Path() + "' has no IconWire");
-    engine::Transform* point = IconWire->transform().Find("Image");
-    if (!point) throw engine::Error("wiring icon '" + IconWire->gameObject().Path() + "' has no child 'Image'");
-    _redPoint = point->gameObject().GetComponent<engine::Image>();
+    _redPoint = IconWire->gameObject().RequireChild("Image").GetComponent<engine::Image>();
     if (_redPoint) _redPoint->SetEnabled(false);
     _countIteration = 0;
   }
 }
 
-void CarDnoHandle::OnDestroy() {
-  if (!AppManager::Exists()) return;
-  Utilites::ITimeManager& timers = AppManager::TimerManager();
-  timers.StopTimer(OnTimerHandler(this, &CarDnoHandle::StopAnimationWrench));
-  timers.StopTimer(OnTimerHandler(this, &CarDnoHandle::ScaleObj));
-  timers.StopTimer(OnTimerHandler(this, &CarDnoHandle::BlinkPoint));
-}
-
-void CarDnoHandle::SetBackInteractable(bool interactable) {
-  if (GamePage* page = AppManager::GameManager().Get().GamePage()) page->ButtonBack().interactable = interactable;
-}
-
-void CarDnoHandle::RecheckStage() {
-  if (GameCar* car = AppManager::GameManager().GetGameCarActiv()) car->FinalFirstStat(car->StateRepair());
-}
-
-void CarDnoHandle::CompletionSteps() {
-  isRepair_ = true;
-  if (_qestObject) _qestObject->Complicting();
-  if (_particleSystem) _particleSystem->Play();
-}
-
-void CarDnoHandle::SendToolHome() {
-  ClickTool* tool = _clickTool.Get();
-  if (!tool || !AppManager::QuestManager().CheckingComplictQuest(StateRepair::Second, ToolName())) return;
-  tool->IsStopCursor = true;
-  tool->Release();
-}
-
 void CarDnoHandle::OnPointerEnter(engine::PointerEventData&) {
-  if (isRepair_ || !_cursor || _cursor->transform().childCount() == 0) return;
-  _clickTool = _cursor->transform().GetChild(0).gameObject().GetComponent<ClickTool>();
+  if (isRepair_ || !TakeHeldTool(_clickTool)) return;
   IQuestManager& quests = AppManager::QuestManager();
   if (!_clickTool || _clickTool->ToolsSecond != Tools || quests.isWorking()) return;
-  SetBackInteractable(false);
+  HeldTool::SetBackInteractable(false);
 
   Utilites::ITimeManager& timers = AppManager::TimerManager();
   ClickTool& tool = *_clickTool;
@@ -114,7 +74,7 @@ void CarDnoHandle::OnPointerEnter(engine::PointerEventData&) {
         _obj->transform().SetLocalScale({0, 0, 0});
         CompletionSteps();
         timers.StopTimer(OnTimerHandler(this, &CarDnoHandle::ScaleObj));
-        SendToolHome();
+        SendToolHome(_clickTool.Get());
       }
       break;
     case ToolsSecond::METAL_BRUSH: {
@@ -128,7 +88,7 @@ void CarDnoHandle::OnPointerEnter(engine::PointerEventData&) {
         color.a = 0;
         _image->color = color;
         CompletionSteps();
-        SendToolHome();
+        SendToolHome(_clickTool.Get());
       }
       break;
     }
@@ -177,7 +137,7 @@ void CarDnoHandle::ScaleObj(const Utilites::TimerParameters&) {
   CompletionSteps();
   if (ClickTool* spray = ToolButton(ToolsSecond::SPRAY_WITH_OIL)) spray->OffPshik();
   AppManager::TimerManager().StopTimer(OnTimerHandler(this, &CarDnoHandle::ScaleObj));
-  SendToolHome();
+  SendToolHome(_clickTool.Get());
 }
 
 void CarDnoHandle::BlinkPoint(const Utilites::TimerParameters&) {

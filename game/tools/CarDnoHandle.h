@@ -2,27 +2,24 @@
 // A second-stage repair spot on the car's underside: a bolt for the wrench, corrosion
 // for the oil spray, a rough patch for the metal brush, the wiring for the wire
 // scanner. It reacts only to its own tool, only while that tool's touch zones take
-// the pointer, and owns one quest entry. The pointer entering and leaving does the
-// work; the set-up waits for the spot's first frame, since only the underside layout
-// drawn for the play is ever shown, so only its spots register quests. When the last
-// spot of a tool is done, the spot sends the held tool home itself.
+// the pointer. The pointer entering and leaving does the work; only the underside
+// layout drawn for the play is ever shown, so only its spots register quests.
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
 #include "game/shell/Enumerators.h"
 #include "game/shell/TimerManager.h"
+#include "game/tools/RepairSpot.h"
 
 namespace ZelkProject {
 
 class ClickTool;
-class QestObject;
 
-class CarDnoHandle final : public engine::Component, public engine::IPointerEnterHandler, public engine::IPointerExitHandler {
+class CarDnoHandle final : public RepairSpot, public engine::IPointerEnterHandler, public engine::IPointerExitHandler {
  public:
   CarDnoHandle();
 
@@ -31,17 +28,12 @@ class CarDnoHandle final : public engine::Component, public engine::IPointerEnte
   // The wiring icon on the car (wiring spots); its child "Image" is the red point.
   engine::Ref<engine::Image> IconWire;
 
-  bool IsRepair() const { return isRepair_; }
-  void SetIsRepair(bool repaired) { isRepair_ = repaired; }
-  QestObject* Quest() const { return _qestObject; }
-
+  std::string ToolName() const override { return std::string(Enumerators::Name(Tools)); }
   engine::Image* RedPoint() const { return _redPoint.Get(); }
   engine::GameObject* Patch() const { return _obj.Get(); }
   int CountIteration() const { return _countIteration; }
 
   void Start() override;
-  // A pending step must not reach a spot that is gone.
-  void OnDestroy() override;
 
   void OnPointerEnter(engine::PointerEventData& eventData) override;
   void OnPointerExit(engine::PointerEventData& eventData) override;
@@ -58,24 +50,11 @@ class CarDnoHandle final : public engine::Component, public engine::IPointerEnte
 
  private:
   engine::Ref<engine::Animator> _animator;
-  engine::Ref<engine::GameObject> _cursor;
   engine::Ref<ClickTool> _clickTool;
   engine::Ref<engine::Image> _redPoint;
-  engine::Ref<engine::ParticleSystem> _particleSystem;
   engine::Ref<engine::GameObject> _obj;
   engine::Ref<engine::Image> _image;
-  QestObject* _qestObject = nullptr;
-  bool isRepair_ = false;
   int _countIteration = 0;
-
-  std::string ToolName() const { return std::string(Enumerators::Name(Tools)); }
-  // Repaired: the quest is done and the effect plays.
-  void CompletionSteps();
-  // When every spot of this tool is done, the held tool is let go of and glides home.
-  void SendToolHome();
-  void SetBackInteractable(bool interactable);
-  // The car level's second-stage check for the stage being played.
-  void RecheckStage();
 };
 
 }  // namespace ZelkProject

@@ -4,7 +4,6 @@
 #include "game/repair/AnimationManager.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
-#include "game/repair/GamePage.h"
 #include "game/repair/QuestManager.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
@@ -22,11 +21,7 @@ using OnTimerHandler = Utilites::OnTimerHandler;
 namespace {
 
 // The tool-bar button of a tool, through the registry the buttons fill.
-ClickPoint* ToolButton(Tools tool) {
-  auto& buttons = AppManager::AnimationManager().Get().ClickPointsFirst;
-  auto it = buttons.find(tool);
-  return it == buttons.end() ? nullptr : it->second;
-}
+ClickPoint* ToolButton(Tools tool) { return AppManager::AnimationManager().Get().First(tool); }
 
 // The fuel gauge, when the popup table holds it.
 GasPopup* Gauge() { return dynamic_cast<GasPopup*>(&AppManager::UiManager().Get(Popup::GAS_POPUP)); }
@@ -40,66 +35,22 @@ engine::GameObject* NozzleFlow(ClickPoint* tool) {
 
 }  // namespace
 
-engine::GameObject* CarHandle::Cursors() {
-  if (!_cursor) _cursor = engine().Find("Cursor");
-  return _cursor.Get();
-}
-
 void CarHandle::Start() {
-  isRepair_ = false;
-  engine::Transform* picture = transform().Find("Image");
-  if (!picture) throw engine::Error("repair spot '" + gameObject().Path() + "' has no child 'Image'");
-  engine::GameObject& image = picture->gameObject();
+  engine::GameObject& image = gameObject().RequireChild("Image");
   _animator = image.GetComponent<engine::Animator>();
   _image = image.GetComponent<engine::Image>();
-  _qestObject = &AppManager::QuestManager().AddQestObject(Enumerators::StateRepair::First,
-                                                          std::string(Enumerators::Name(_tools)), transform());
-  IUiManager& ui = AppManager::UiManager();
-  _gamepage = ui.Has(Enumerators::Page::GAME_PAGE) ? dynamic_cast<GamePage*>(&ui.Get(Enumerators::Page::GAME_PAGE)) : nullptr;
-  if (engine::Transform* p = transform().Find("Image/Particle_Reg")) _particleSystem = p->gameObject().GetComponent<engine::ParticleSystem>();
+  SetUpSpot();
   if (_tools == Enumerators::Tools::RAG)
-    if (engine::Transform* p = transform().Find("Image/Particle_Reg2")) _particleSystem2 = p->gameObject().GetComponent<engine::ParticleSystem>();
+    if (engine::GameObject* p = gameObject().FindChild("Image/Particle_Reg2")) _particleSystem2 = p->GetComponent<engine::ParticleSystem>();
   if (_particleSystem) _particleSystem->Stop();
-}
-
-}  // namespace ZelkProject
-
-namespace ZelkProject {
-
-void CarHandle::OnDestroy() {
-  if (!AppManager::Exists()) return;
-  Utilites::ITimeManager& timers = AppManager::TimerManager();
-  timers.StopTimer(OnTimerHandler(this, &CarHandle::Repair));
-  timers.StopTimer(OnTimerHandler(this, &CarHandle::goUseGPL));
-  timers.StopTimer(OnTimerHandler(this, &CarHandle::StopAnimation));
 }
 
 void CarHandle::OnPointerDown(engine::PointerEventData&) { engine::Log::Info("OnPointerDown"); }
 void CarHandle::OnPointerUp(engine::PointerEventData&) { engine::Log::Info("OnPointerUp"); }
 void CarHandle::OnPointerClick(engine::PointerEventData&) { engine::Log::Info("OnPointerClick"); }
 
-void CarHandle::SetBackInteractable(bool interactable) {
-  if (_gamepage) _gamepage->ButtonBack().interactable = interactable;
-}
-
-void CarHandle::CompletionSteps() {
-  isRepair_ = true;
-  if (_qestObject) _qestObject->Complicting();
-  if (_particleSystem) _particleSystem->Play();
-}
-
-void CarHandle::SendToolHome() {
-  ClickPoint* tool = _clickTool.Get();
-  if (!tool || !AppManager::QuestManager().CheckingComplictQuest(StateRepair::First, ToolName())) return;
-  tool->IsStopCursor = true;
-  tool->Release();
-}
-
 void CarHandle::OnPointerEnter(engine::PointerEventData&) {
-  GameManager& game = AppManager::GameManager().Get();
-  engine::GameObject* cursor = Cursors();
-  if (_tools != game.SelecTool || isRepair_ || !cursor || cursor->transform().childCount() == 0) return;
-  _clickTool = cursor->transform().GetChild(0).gameObject().GetComponent<ClickPoint>();
+  if (_tools != AppManager::GameManager().Get().SelecTool || isRepair_ || !TakeHeldTool(_clickTool)) return;
   if (AppManager::QuestManager().isWorking()) return;
 
   Utilites::ITimeManager& timers = AppManager::TimerManager();
@@ -113,7 +64,7 @@ void CarHandle::OnPointerEnter(engine::PointerEventData&) {
       } else {
         CompletionSteps();
         timers.StopTimer(OnTimerHandler(this, &CarHandle::Repair));
-        SendToolHome();
+        SendToolHome(_clickTool.Get());
       }
       break;
     }
@@ -131,7 +82,7 @@ void CarHandle::OnPointerEnter(engine::PointerEventData&) {
         isRepair_ = true;
         if (_qestObject) _qestObject->Complicting();
         if (_particleSystem2) _particleSystem2->Play();
-        SendToolHome();
+        SendToolHome(_clickTool.Get());
       }
       break;
     }
@@ -139,7 +90,7 @@ void CarHandle::OnPointerEnter(engine::PointerEventData&) {
       timers.AddTimer(OnTimerHandler(this, &CarHandle::goUseGPL), {}, 0.25f, false);
       break;
     case Tools::GAS: {
-      cursor->transform().SetPosition(PosGas);
+      Cursors().transform().SetPosition(PosGas);
       if (_clickTool) _clickTool->IsStopCursor = true;
       if (engine::GameObject* flow = NozzleFlow(_clickTool.Get())) flow->SetActive(true);
       if (GasPopup* gauge = Gauge()) gauge->setPump(*this);
@@ -189,7 +140,7 @@ void CarHandle::Repair(const Utilites::TimerParameters&) {
   CompletionSteps();
   if (ClickPoint* hammer = ToolButton(Tools::MOLOTOK)) hammer->IsPlayAnimation(false);
   timers.StopTimer(OnTimerHandler(this, &CarHandle::Repair));
-  SendToolHome();
+  SendToolHome(_clickTool.Get());
 }
 
 void CarHandle::goUseGPL(const Utilites::TimerParameters&) {
@@ -201,7 +152,7 @@ void CarHandle::goUseGPL(const Utilites::TimerParameters&) {
     if (_clickTool->Image) _clickTool->Image->SetEnabled(false);
   }
   if (_animator) _animator->SetBool("isActiv", true);
-  SetBackInteractable(false);
+  ZelkProject::HeldTool::SetBackInteractable(false);
   Utilites::ITimeManager& timers = AppManager::TimerManager();
   OnTimerHandler done(this, &CarHandle::StopAnimation);
   if (!timers.FindTimer(done)) timers.AddTimer(done, {}, 2.0f, false);
@@ -212,9 +163,9 @@ void CarHandle::StopAnimation(const Utilites::TimerParameters&) {
   if (_animator) _animator->SetBool("isActiv", false);
   AppManager::QuestManager().SetIsWorking(false);
   isRepair_ = true;
-  SetBackInteractable(true);
+  ZelkProject::HeldTool::SetBackInteractable(true);
   if (_clickTool) _clickTool->OnEndDragGPL();
-  if (GameCar* car = AppManager::GameManager().GetGameCarActiv()) car->FinalFirstStat(car->StateRepair());
+  RecheckStage();
   if (_qestObject) _qestObject->Complicting();
   if (_particleSystem) _particleSystem->Play();
 }
@@ -224,7 +175,7 @@ void CarHandle::ComplictGas() {
   CompletionSteps();
   if (_clickTool) {
     if (engine::GameObject* flow = NozzleFlow(_clickTool.Get())) flow->SetActive(false);
-    SendToolHome();
+    SendToolHome(_clickTool.Get());
   }
   if (transform().childCount() > 0)
     if (auto* picture = transform().GetChild(0).gameObject().GetComponent<engine::Image>()) picture->SetEnabled(false);

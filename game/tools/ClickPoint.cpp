@@ -4,12 +4,10 @@
 #include "game/repair/AnimationManager.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
-#include "game/repair/GamePage.h"
 #include "game/repair/QuestManager.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UiManager.h"
-#include "game/tools/ControllTools.h"
 #include "game/tools/GasPopup.h"
 
 namespace ZelkProject {
@@ -18,12 +16,6 @@ using Tools = Enumerators::Tools;
 using StateRepair = Enumerators::StateRepair;
 
 namespace {
-
-// The game page when the page table holds it.
-GamePage* TheGamePage() {
-  IUiManager& ui = AppManager::UiManager();
-  return ui.Has(Enumerators::Page::GAME_PAGE) ? dynamic_cast<GamePage*>(&ui.Get(Enumerators::Page::GAME_PAGE)) : nullptr;
-}
 
 // Where the held tool sits under the cursor object: the pointer's offset from its picture.
 bool HeldOffset(Tools tool, glm::vec3& offset) {
@@ -54,7 +46,7 @@ engine::GameObject* NozzleFlow(engine::Image* nozzle) {
 
 }  // namespace
 
-ClickPoint::ClickPoint() {
+ClickPoint::ClickPoint() : HeldTool(StateRepair::First, 1.5f) {
   ExposeMethod("UseTool", [this] { UseTool(); });
 }
 
@@ -62,54 +54,20 @@ void ClickPoint::Awake() {
   // Made with the game page, at the bar's resting layout: its place there is home.
   IsStopCursor = false;
   if (Tool == Tools::GAS) {
-    engine::Transform* nozzle = transform().Find("Image");
-    if (!nozzle) throw engine::Error("fuel can '" + gameObject().Path() + "' has no child 'Image'");
-    _pumpIcon = nozzle->gameObject().GetComponent<engine::Image>();
+    engine::GameObject& nozzle = gameObject().RequireChild("Image");
+    _pumpIcon = nozzle.GetComponent<engine::Image>();
     if (_pumpIcon) _pumpIcon->SetEnabled(false);
-    if (nozzle->childCount() > 0) nozzle->GetChild(0).gameObject().SetActive(false);
+    if (nozzle.transform().childCount() > 0) nozzle.transform().GetChild(0).gameObject().SetActive(false);
   }
-  Cursor = engine().Find("Cursor");
-  _transform = gameObject().parentObject();
-  _pos = transform().position();
-  Image = GetComponent<engine::Image>();
+  BindHome();
   _animator = GetComponent<engine::Animator>();
   AppManager::AnimationManager().Get().AddFirst(Tool, *this);
-  Canvas = AppManager::UiManager().Canvas().GetComponent<engine::Canvas>();
   isActive = false;
-  // The game page's root carries the ControllTools; the page is still being made, so
-  // it is found through the parents rather than through the page.
-  _controllTools = gameObject().GetComponentInParent<ControllTools>();
 }
 
-std::string ClickPoint::ToolName() const { return std::string(Enumerators::Name(Tool)); }
+void ClickPoint::OnPress() { AppManager::GameManager().Get().SelectingTool(Tool); }
 
-void ClickPoint::SetBackInteractable(bool interactable) {
-  if (GamePage* page = TheGamePage()) page->ButtonBack().interactable = interactable;
-}
-
-void ClickPoint::OnPointerDown(engine::PointerEventData&) {
-  AppManager::GameManager().Get().SelectingTool(Tool);
-  SetBackInteractable(false);
-  if (!_isActivDrag) TakeUnderCursor();
-  FollowPointer();
-  _isActivDrag = true;
-}
-
-void ClickPoint::OnBeginDrag(engine::PointerEventData&) {
-  // A pointer-down has always done the pick-up already.
-  if (!_isActivDrag) TakeUnderCursor();
-}
-
-void ClickPoint::OnDrag(engine::PointerEventData&) { FollowPointer(); }
-
-void ClickPoint::OnEndDrag(engine::PointerEventData&) { Release(); }
-
-void ClickPoint::OnPointerUp(engine::PointerEventData&) { Release(); }
-
-void ClickPoint::TakeUnderCursor() {
-  if (!Cursor) throw engine::Error("no cursor object 'Cursor' to carry " + ToolName());
-  transform().SetParent(&Cursor->transform(), false);
-  if (_controllTools) _controllTools->OffRaycastTarget();
+void ClickPoint::Hold() {
   glm::vec3 offset;
   if (HeldOffset(Tool, offset)) transform().SetLocalPosition(offset);
   if (Tool == Tools::GAS) {
@@ -117,16 +75,7 @@ void ClickPoint::TakeUnderCursor() {
     if (Image) Image->SetEnabled(false);
     if (_pumpIcon) _pumpIcon->SetEnabled(true);
   }
-  transform().SetLocalScale({1.5f, 1.5f, 1.5f});
-  AppManager::SoundManager().PlaySound(Enumerators::SoundCode::GET_TOOL, false, 0.8f);
   engine::Log::Info("Enumerators.SoundCode.GET_TOOL");
-  AppManager::QuestManager().ShowArrow(StateRepair::First, ToolName());
-  SetActivRaycastTarget(true);
-}
-
-void ClickPoint::FollowPointer() {
-  if (IsStopCursor || !Cursor || !Canvas) return;
-  Cursor->transform().SetPosition(Canvas->PointerToWorld());
 }
 
 void ClickPoint::Release() {
@@ -161,7 +110,7 @@ void ClickPoint::Release() {
     case Tools::NONE:
       break;
   }
-  ScaleRule();
+  ShrinkAwayFromHome(0.8f);
 }
 
 void ClickPoint::OnEndDragGPL() {
@@ -170,54 +119,16 @@ void ClickPoint::OnEndDragGPL() {
   if (Image) Image->SetEnabled(true);
   isActive = true;
   AppManager::QuestManager().HideArrow(StateRepair::First, ToolName());
-  ScaleRule();
-}
-
-void ClickPoint::ScaleRule() {
-  // Away from home the tool shrinks to its bar size for the glide back.
-  engine::GameObject* parent = gameObject().parentObject();
-  std::string parentName = parent ? parent->name() : std::string();
-  std::string homeName = _transform ? _transform->name() : std::string();
-  if (parentName != homeName) transform().SetLocalScale({0.8f, 0.8f, 0.8f});
-}
-
-void ClickPoint::Update() {
-  if (!isActive) return;
-  if (glm::distance(transform().position(), _pos) >= 0.1f) {
-    LerpPos();
-    return;
-  }
-  Arrive();
-}
-
-void ClickPoint::LerpPos() {
-  float t = engine().time().deltaTime() * 10;
-  transform().SetPosition(glm::mix(transform().position(), _pos, t));
-}
-
-void ClickPoint::Arrive() {
-  if (!_transform) throw engine::Error("tool " + ToolName() + " has lost its place on the tool bar");
-  transform().SetParent(&_transform->transform(), true);
-  transform().SetAsFirstSibling();
-  IsStopCursor = false;
-  isActive = false;
-  SetActivRaycastTarget(false);
-  if (_controllTools) _controllTools->OnRaycastTarget();
-  SetBackInteractable(true);
-  AppManager::QuestManager().CheckComplictQuest(StateRepair::First, ToolName());
+  ShrinkAwayFromHome(0.8f);
 }
 
 void ClickPoint::IsPlayAnimation(bool isActiv) {
   if (_animator) _animator->SetBool("IsRepair", isActiv);
 }
 
-void ClickPoint::SetActivRaycastTarget(bool isActiv) {
-  GameCar* car = AppManager::GameManager().GetGameCarActiv();
-  if (!car) return;
-  auto it = car->TuchZoneTool.find(Tool);
-  if (it == car->TuchZoneTool.end()) return;
-  for (auto& zone : it->second)
-    if (zone) zone->raycastTarget = isActiv;
+std::vector<engine::Ref<engine::Image>>* ClickPoint::TouchZones(GameCar& car) {
+  auto it = car.TuchZoneTool.find(Tool);
+  return it == car.TuchZoneTool.end() ? nullptr : &it->second;
 }
 
 void ClickPoint::UseTool() {

@@ -39,7 +39,7 @@ void UIFixedWrench::OnPointerDown(engine::PointerEventData&) { _canDrag = true; 
 void UIFixedWrench::OnPointerUp(engine::PointerEventData&) { _canDrag = false; }
 
 void UIFixedWrench::OnPointerEnter(engine::PointerEventData& eventData) {
-  _cursor = engine().Find("Cursor");
+  _cursor = FindCursor(engine());
   if (!_cursor || _cursor->transform().childCount() == 0) return;
   ClickTool* tool = _cursor->transform().GetChild(0).gameObject().GetComponent<ClickTool>();
   // Only the wrench turns a knob; the other tools pass over it.

@@ -80,6 +80,27 @@ TEST_F(CoreTest, FindByNameAndPathAndSiblingOrder) {
   EXPECT_THROW(e.FindRequired("Leaf"), Error);
 }
 
+TEST_F(CoreTest, RequiredLookupsNameWhatIsMissingAndWhere) {
+  GameObject& root = e.CreateObject("Root");
+  GameObject& b = e.CreateObject("B", &root.transform());
+  GameObject& leaf = e.CreateObject("Leaf", &b.transform());
+  EXPECT_EQ(root.FindChild("B/Leaf"), &leaf);
+  EXPECT_EQ(&root.RequireChild("B/Leaf"), &leaf);
+  EXPECT_EQ(root.FindChild("B/Nope"), nullptr);
+
+  auto message = [](auto&& lookup) {
+    try {
+      lookup();
+    } catch (const Error& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message([&] { root.RequireChild("B/Nope"); }), "object 'Root' has no child 'B/Nope'");
+  EXPECT_EQ(message([&] { leaf.RequireComponent<Probe>(); }), "object 'Root/B/Leaf' has no component (anonymous namespace)::Probe")
+      << "the component by its readable name";
+}
+
 TEST_F(CoreTest, ActivationDrivesEnableDisableAndAwakeOnce) {
   GameObject& parent = e.CreateObject("P");
   parent.SetActive(false);

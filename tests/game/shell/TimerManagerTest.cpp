@@ -123,6 +123,62 @@ TEST_F(TimerManagerTest, TimersAddedByACallbackStartNextFrameAndParametersArrive
   EXPECT_EQ(got, (std::vector<int>{1, 2}));
 }
 
+// A callback that empties the list and starts a new timer (a page's reset does so):
+// the new timer used to land at an index the walk had still to visit and fire at once.
+TEST_F(TimerManagerTest, ATimerAddedAfterStopTimerAllInACallbackWaitsForTheNextPass) {
+  struct Restarter {
+    TimerManager* timers;
+    Counter* fresh;
+    void Restart(const TimerParameters&) {
+      timers->StopTimerAll();
+      timers->AddTimer(OnTimerHandler(fresh, &Counter::Hit), {}, 0.0f, false);
+    }
+  } restarter{&timers, &c};
+  Counter before;
+  timers.AddTimer(OnTimerHandler(&before, &Counter::Hit), {}, 0.0f, true);
+  timers.AddTimer(OnTimerHandler(&before, &Counter::Hit), {}, 0.0f, true);
+  timers.AddTimer(OnTimerHandler(&restarter, &Restarter::Restart), {}, 0.0f, false);
+  Frames(1, 0.1f);
+  EXPECT_EQ(c.calls, 0) << "added during the pass";
+  EXPECT_EQ(before.calls, 0) << "stopped before the walk reached them";
+  EXPECT_EQ(timers.Count(), 1u);
+  Frames(1, 0.1f);
+  EXPECT_EQ(c.calls, 1);
+}
+
+// The two bases of an owner: a callback bound through either names the same owner.
+struct Base1 {
+  virtual ~Base1() = default;
+  int one = 0;
+};
+struct Base2 {
+  virtual ~Base2() = default;
+  void Tock(const TimerParameters&) {}
+};
+struct Owner final : Base1, Base2 {
+  void Tick(const TimerParameters&) {}
+  void Tack(const TimerParameters&) {}
+};
+
+TEST_F(TimerManagerTest, StoppingTheTimersOfAnOwnerLeavesEveryoneElsesRunning) {
+  Owner owner;
+  Owner neighbour;
+  timers.AddTimer(OnTimerHandler(&owner, &Owner::Tick), {}, 1.0f, true);
+  timers.AddTimerIteraciy(OnTimerHandler(&owner, &Owner::Tack), {}, 0.2f, 3);
+  timers.AddTimer(OnTimerHandler(static_cast<Base2*>(&owner), &Base2::Tock), {}, 1.0f, false);
+  timers.AddTimer(OnTimerHandler(&neighbour, &Owner::Tick), {}, 1.0f, true);
+  timers.AddTimer(Hit(), {}, 1.0f, true);
+  timers.AddTimer(OnTimerHandler([](const TimerParameters&) {}), {}, 1.0f, true);
+
+  timers.StopTimersOf(engine::ObjectAddress(static_cast<Base1*>(&owner)));
+  EXPECT_EQ(timers.Count(), 3u) << "the neighbour's, the counter's and the lambda's stay";
+  EXPECT_FALSE(timers.FindTimer(OnTimerHandler(&owner, &Owner::Tick)));
+  EXPECT_TRUE(timers.FindTimer(OnTimerHandler(&neighbour, &Owner::Tick)));
+  EXPECT_TRUE(timers.FindTimer(Hit()));
+  timers.StopTimersOf(nullptr);
+  EXPECT_EQ(timers.Count(), 3u) << "no owner is not the lambdas' owner";
+}
+
 TEST_F(TimerManagerTest, ScaledTimeStretchesTimers) {
   timers.AddTimer(Hit(), {}, 0.65f, false);
   // Time scale 0.5: each real 1/60 s frame is 1/120 s of game time.

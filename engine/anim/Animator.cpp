@@ -131,11 +131,16 @@ void Animator::FireEvents(const AnimClip& clip, double t0, double t1, bool inclu
   if (!clip.loop || clip.length <= 0) {
     for (const AnimEvent& e : clip.events)
       if (within(e.time)) due.push_back(&e);
+  } else if (t1 - t0 >= clip.length) {
+    // A frame that covered a whole pass or more (a slow frame, a high speed) calls
+    // each event once, never once per pass: a short loop would call it thousands of
+    // times a frame.
+    for (const AnimEvent& e : clip.events) due.push_back(&e);
   } else {
-    // Every pass of the loop the frame covered, so a long frame calls each event
-    // once per pass and none is skipped.
-    double length = clip.length;
-    for (double k = std::floor(t0 / length); k <= std::floor(t1 / length); ++k)
+    // Less than a pass: the end of one pass and the start of the next at most.
+    const double length = clip.length;
+    const double first = std::floor(t0 / length);
+    for (double k : {first, first + 1})
       for (const AnimEvent& e : clip.events)
         if (within(k * length + e.time)) due.push_back(&e);
   }

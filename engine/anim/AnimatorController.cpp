@@ -1,9 +1,12 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Json.h"
 #include "engine/core/Error.h"
 
 namespace engine {
@@ -49,12 +52,7 @@ class ControllerParser {
   explicit ControllerParser(std::string source) : source_(std::move(source)) {}
 
   std::shared_ptr<const AnimatorController> Parse(std::string_view text) {
-    json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      throw Error(source_ + ": not valid JSON: " + e.what());
-    }
+    const json doc = ParseJson(text, source_);
     auto c = std::make_shared<AnimatorController>();
     c->source = source_;
     ctl_ = c.get();
@@ -107,7 +105,9 @@ class ControllerParser {
 
   float Number(const json& value, const std::string& where) const {
     if (!value.is_number()) Fail(where, "expected a number");
-    return value.get<float>();
+    const double number = value.get<double>();
+    if (!(std::abs(number) <= std::numeric_limits<float>::max())) Fail(where, "number out of range");
+    return static_cast<float>(number);
   }
 
   int StateIndex(const std::string& name, const std::string& where, bool allowAny) const {
@@ -170,8 +170,13 @@ class ControllerParser {
     s.clip.length = lastTime;
     if (auto* v = Member(value, "length")) {
       s.clip.length = Number(*v, where + ".length");
+      if (s.clip.length < kMinClipLength)
+        Fail(where + ".length", "must be at least 0.001 seconds");
       if (s.clip.length < lastTime) Fail(where + ".length", "shorter than its last key or event");
     }
+    // A loop a hair long would run its pass over and over within every frame.
+    if (s.clip.loop && s.clip.length > 0 && s.clip.length < kMinClipLength)
+      Fail(where, "a looping clip must last at least 0.001 seconds");
     ctl_->states.push_back(std::move(s));
   }
 

@@ -55,6 +55,10 @@ struct AnimEvent {
   std::string function;  // a method name, called through GameObject::SendMessage
 };
 
+// The shortest clip length a controller may give: far below a frame, far above the
+// lengths that only arise from a typo or a hostile file.
+inline constexpr float kMinClipLength = 0.001f;  // messages say "0.001 seconds"
+
 struct AnimClip {
   float length = 0;  // seconds
   bool loop = false;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/assets/Json.h"
 #include "engine/assets/Png.h"
 #include "engine/assets/Sprite.h"
 #include "engine/assets/Template.h"
@@ -34,12 +35,7 @@ std::string Stem(const std::string& path) { return path.substr(path.rfind('/') +
 
 // The sprite's settings beside its picture: pivot, border, pixels per unit, rect.
 void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& text) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(file + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = ParseJson(text, file);
   if (!j.is_object()) throw Error(file + ": expected an object");
   auto numbers = [&](const std::string& key, std::size_t n) {
     const auto& v = j[key];
@@ -202,6 +198,10 @@ std::shared_ptr<const void> Resources::LoadErased(std::type_index type, std::str
   }
   auto file = Locate(key.path, kind.extensions);
   if (!file) return nullptr;
+  // Files that load files (templates nesting templates) each take a share of the
+  // stack; a chain longer than any real asset tree has is refused before it runs out.
+  if (loading_.size() >= kMaxNestedLoads)
+    throw Error(file->file + ": resources nested more than " + std::to_string(kMaxNestedLoads) + " deep");
 
   loading_.push_back(key);
   std::shared_ptr<const void> loaded;

@@ -37,6 +37,10 @@ struct ResourceFile {
 
 class Resources final : public EngineModule {
  public:
+  // How many loads may be under way inside one another (a template nesting a
+  // template nesting ...).
+  static constexpr std::size_t kMaxNestedLoads = 64;
+
   template <class T>
   using Loader = std::function<std::shared_ptr<const T>(Resources&, const ResourceFile&)>;
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Json.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Error.h"
 
@@ -227,18 +228,21 @@ class TemplateParser {
 
 std::shared_ptr<Template> Template::Parse(Resources& resources, const std::string& path, const std::string& document) {
   std::string file = path + ".json";
-  json j;
-  try {
-    j = json::parse(document);
-  } catch (const json::exception& e) {
-    throw Error(file + ": not valid JSON: " + e.what());
-  }
+  const json j = ParseJson(document, file);
   TemplateParser parser(resources, file);
   parser.Node(j, "", -1, path.substr(path.rfind('/') + 1));
   auto t = std::make_shared<Template>();
   t->path_ = path;
   t->file_ = file;
   t->nodes_ = parser.Take();
+  // Nested templates add their depth to the place they are nested at; every walk of
+  // the tree (instantiating, destroying, finding by path) goes as deep.
+  std::vector<int> depth(t->nodes_.size(), 1);
+  for (std::size_t i = 1; i < t->nodes_.size(); ++i) {
+    depth[i] = depth[t->nodes_[i].parent] + 1;
+    if (depth[i] > kMaxTemplateDepth)
+      throw Error(file + ": objects nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
+  }
   return t;
 }
 

@@ -12,6 +12,10 @@ namespace engine {
 
 class Resources;
 
+// Deeper object trees are refused: no picture needs them, and a hostile file would
+// otherwise exhaust the stack of every walk of the tree.
+inline constexpr int kMaxTemplateDepth = 200;
+
 // One field value as written in some file, with where it was written (for messages)
 // and which template root its object references are relative to.
 struct TemplateField {

@@ -211,14 +211,15 @@ TEST_F(AnimatorTest, EventsCallTheMethodOncePerPassEvenWhenAFrameSkipsOverIt) {
   EXPECT_EQ(r.finished, 4) << "an event at 0 is called on entry and at each new pass";
   EXPECT_EQ(below.uses, 0) << "only the animator's own object receives events";
 
-  // A frame longer than the clip calls the event for every pass it covers.
+  // A frame longer than the clip calls each event once, never once per pass it
+  // covered: a short loop at a high speed would call it thousands of times a frame.
   GameObject& fast = e.CreateObject("Fast");
   Receiver& rf = fast.AddComponent<Receiver>();
   Make(fast, R"({"states": [{"name": "Spin", "loop": true, "length": 0.04,
                  "events": [{"time": 0.01, "function": "UseTool"}]}]})");
   h.step = 0.1f;
   h.Frames(4);
-  EXPECT_EQ(rf.uses, 10);
+  EXPECT_EQ(rf.uses, 4);
   EXPECT_EQ(h.errors(), 0);
 }
 

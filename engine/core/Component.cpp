@@ -52,6 +52,10 @@ bool Component::IsRoutineRunning(RoutineId id) const {
   return std::any_of(routines_.begin(), routines_.end(), [&](auto& s) { return s->id == id && !s->stopped; });
 }
 
+std::size_t Component::RunningRoutineCount() const {
+  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->stopped; }));
+}
+
 void Component::TickRoutines() {
   // Routines started during this pass begin their per-frame steps next frame.
   std::size_t count = routines_.size();

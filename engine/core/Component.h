@@ -5,6 +5,7 @@
 // Update), then FixedUpdate per fixed step, Update and LateUpdate per frame,
 // OnDisable when it stops being active and enabled, OnDestroy once at destruction
 // (only if it was awoken).
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ class Component : public Lifetime {
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineId id) const;
+  // Routines started and not yet finished or stopped.
+  std::size_t RunningRoutineCount() const;
 
   // Calls a method exposed under that name (animation events, SendMessage).
   // False when this component has no such method.

@@ -76,9 +76,10 @@ class Scenario {
   // A new rule list: replaces the queue, makes the units of networks not seen
   // before, forgets the loader's rule. The returned delegate starts the next load.
   virtual DL_RunLoadNextAdUnit SetScenario(ListRules _listRules);
-  // The kind's ad unit for the network (through the factory).
+  // The kind's ad unit for the network, from the factory (which is told this
+  // scenario's ad type and loader); null without a factory.
   virtual std::shared_ptr<IExampleAdUnit> CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                              std::optional<AdUnitIds> _adUnits) = 0;
+                                                              std::optional<AdUnitIds> _adUnits);
   // Loads the first rule that still has showings and a unit; asks for new rules
   // when none is left.
   virtual void RunLoadNextAdUnit();
@@ -117,11 +118,13 @@ class Scenario {
   // Waits that many seconds of frame time, then asks for rules again.
   virtual engine::Routine IEWaitingLoadNextScenario(float _secondWating);
 
+  // The walk of RunLoadNextAdUnit: the first rule with showings left and a unit is
+  // loaded, the others dropped; new rules are asked for when none is left.
+  void LoadFirstUsableRule(bool _isLoadedAndShowing);
   // Runs the loader on rule `R`.
   void RunLoaderOn(const ARule& R, bool _isLoadedAndShowing);
   IAdsGet& AdsGet() const { return m_services.adsGet; }
   IdbLocal& Local() const { return m_services.local; }
-  IAdUnitFactory& Factory() const { return *m_services.adUnitFactory; }
   Net::INetRequest* Net() const;
 
   std::optional<std::deque<std::shared_ptr<ARule>>> ml_listRules;

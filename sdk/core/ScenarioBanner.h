@@ -18,8 +18,6 @@ class ScenarioBanner final : public ScenarioOnScreen {
   // Ends the process-wide instance (tests, a restarted SDK).
   static void Release();
 
-  std::shared_ptr<IExampleAdUnit> CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                      std::optional<AdUnitIds> _adUnits) override;
   // The base walk, loading with show-on-load while start-awake is set or not paused.
   void RunLoadNextAdUnit() override;
 

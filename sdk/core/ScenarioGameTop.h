@@ -25,8 +25,6 @@ class ScenarioGameTop final : public ScenarioOnScreen {
   static void Release();
 
   DL_RunLoadNextAdUnit SetScenario(ListRules _listRules) override;
-  std::shared_ptr<IExampleAdUnit> CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                      std::optional<AdUnitIds> _adUnits) override;
   // Loads the rule after the one loaded last; after the last rule starts again from
   // the first.
   void RunLoadNextAdUnit() override;

@@ -16,8 +16,6 @@ class ScenarioInterstitial final : public Scenario {
   static ScenarioInterstitial* _get();
   static void Release();
 
-  std::shared_ptr<IExampleAdUnit> CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                      std::optional<AdUnitIds> _adUnits) override;
 
   // True when an interstitial was shown; the callback then comes when it has closed.
   // False (and no callback) when the type is off, the period since the last show has

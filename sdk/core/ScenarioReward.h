@@ -18,8 +18,6 @@ class ScenarioReward final : public Scenario {
   static ScenarioReward* _get();
   static void Release();
 
-  std::shared_ptr<IExampleAdUnit> CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                      std::optional<AdUnitIds> _adUnits) override;
 
   // Shows a rewarded ad if the type is on, the limits allow it (or `_isShowIgnorem`)
   // and one is ready; otherwise the callback gets (false, key, value) at once.

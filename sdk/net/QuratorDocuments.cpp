@@ -1,0 +1,218 @@
+#include "sdk/net/QuratorDocuments.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "sdk/core/ScenarioGameTop.h"
+#include "sdk/net/NetRequest.h"
+
+namespace Zelk::Ads::SDK::Qurators {
+namespace {
+
+using nlohmann::json;
+
+// The mapper's rule for one field: absent or null keeps the initial value; a value of
+// another kind is nlohmann's type error.
+template <class T>
+void Field(const json& j, const char* key, T& out) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  out = it->get<T>();
+}
+
+const json& RequireObject(const json& j, const char* what) {
+  if (!j.is_object()) throw std::runtime_error(std::string(what) + " is not a JSON object");
+  return j;
+}
+
+// A whole section read into a class that starts at its initial values.
+template <class T, class Read>
+void Section(const json& j, const char* key, std::optional<T>& out, Read read) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  out.emplace(read(*it));
+}
+
+template <class T, class Read>
+void Array(const json& j, const char* key, std::optional<std::vector<T>>& out, Read read) {
+  const auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return;
+  if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not an array");
+  out.emplace();
+  for (const json& e : *it) out->push_back(read(e));
+}
+
+TBlock ReadBlock(const json& j) {
+  RequireObject(j, "a creative");
+  TBlock b;
+  Field(j, "Y", b.Y);
+  Field(j, "C", b.C);
+  Field(j, "S", b.S);
+  Field(j, "I", b.I);
+  Field(j, "V", b.V);
+  Field(j, "T", b.T);
+  Field(j, "D", b.D);
+  return b;
+}
+
+TRules ReadRules(const json& j) {
+  RequireObject(j, "a rule");
+  TRules r;
+  Field(j, "U", r.U);
+  Field(j, "A", r.A);
+  Field(j, "L", r.L);
+  Field(j, "V", r.V);
+  Field(j, "S", r.S);
+  Field(j, "P", r.P);
+  std::optional<std::vector<TBlock>> blocks;
+  Array(j, "B", blocks, ReadBlock);
+  if (blocks) r.B = std::move(*blocks);
+  Field(j, "T", r.T);
+  Field(j, "I", r.I);
+  Field(j, "R", r.R);
+  Field(j, "C", r.C);
+  return r;
+}
+
+TQueue ReadQueue(const json& j) {
+  RequireObject(j, "a queue");
+  TQueue q;
+  Field(j, "A", q.A);
+  Array(j, "R", q.R, ReadRules);
+  return q;
+}
+
+TGlobalSetting ReadGlobal(const json& j) {
+  RequireObject(j, "\"G\"");
+  TGlobalSetting g;
+  Field(j, "P", g.P);
+  Field(j, "RD", g.RD);
+  Field(j, "V", g.V);
+  Field(j, "SessionPeriod", g.SessionPeriod);
+  Field(j, "TopShowTime", g.TopShowTime);
+  return g;
+}
+
+TQurator_Reward ReadReward(const json& j) {
+  RequireObject(j, "the reward document");
+  TQurator_Reward r;
+  Field(j, "I", r.I);
+  Field(j, "D", r.D);
+  Field(j, "S", r.S);
+  Field(j, "N", r.N);
+  return r;
+}
+
+TRate ReadRate(const json& j) {
+  RequireObject(j, "the rating document");
+  TRate r;
+  Field(j, "N", r.N);
+  Field(j, "Q", r.Q);
+  Field(j, "R", r.R);
+  return r;
+}
+
+json ParseText(const std::string& text) { return json::parse(text); }
+
+}  // namespace
+
+std::string TBlock::ToJson() const {
+  nlohmann::ordered_json j;
+  j["Y"] = Y;
+  j["C"] = C;
+  j["S"] = S;
+  j["I"] = I;
+  j["V"] = V;
+  j["T"] = T;
+  j["D"] = D;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+TQueue TQueue::Read(const std::string& _json) { return ReadQueue(ParseText(_json)); }
+
+TQurator_Scenario TQurator_Scenario::Read(const std::string& _json) {
+  const json j = ParseText(_json);
+  RequireObject(j, "the scenario document");
+  TQurator_Scenario s;
+  Array(j, "Q", s.Q, ReadQueue);
+  return s;
+}
+
+void TGlobalSetting::Apply(IdbLocal& _local) const {
+  if (!P.empty()) _local._domenUrlImage(P);
+  if (!RD.empty()) _local._domenUrlClick(RD);
+  if (!V.empty()) _local._domenUrlVideo(V);
+  _local._sessionPeriod(SessionPeriod);
+  ScenarioGameTop::m_showTime = TopShowTime;
+}
+
+bool TQurator_Reward::Parse(const std::string& _json, IdbLocal& _local, std::string* _error) {
+  try {
+    ReadReward(ParseText(_json)).Apply(_local);
+    return true;
+  } catch (const std::exception& e) {
+    if (_error) *_error = e.what();
+    return false;
+  }
+}
+
+void TQurator_Reward::Apply(IdbLocal& _local) const {
+  if (I) return;
+  _local.SetRewardData(D, S, N);
+}
+
+int TRate::_RATE_APP_TIME_SHOW_NEXT = -1;
+int TRate::_QID = -1;
+int TRate::_MIN_COUNT_STAR_FOR_SHOW = -1;
+
+void TRate::Parse(const std::string& _json, const std::any&) { Parse(_json, Net::NetRequest::_get()); }
+
+void TRate::Parse(const std::string& _json, Net::INetRequest* _reporter) {
+  engine::Log::Error("--->> TRate: Parse: _json = " + _json);
+  try {
+    ReadRate(ParseText(_json)).Apply();
+  } catch (const std::exception& e) {
+    if (_reporter) _reporter->CrashError("TRate", "Parse", "401", e.what());
+  }
+}
+
+void TRate::Apply() const {
+  _RATE_APP_TIME_SHOW_NEXT = N;
+  _QID = Q;
+  _MIN_COUNT_STAR_FOR_SHOW = R <= 0 ? 2 : R;
+}
+
+void TRate::Reset() {
+  _RATE_APP_TIME_SHOW_NEXT = -1;
+  _QID = -1;
+  _MIN_COUNT_STAR_FOR_SHOW = -1;
+}
+
+bool TQurator_Init::Parse(const std::string& _json, IdbLocal& _local) {
+  try {
+    const json j = ParseText(_json);
+    RequireObject(j, "the init document");
+    TQurator_Init init;
+    Section(j, "G", init.G, ReadGlobal);
+    Section(j, "R", init.R, ReadReward);
+    Section(j, "A", init.A, ReadRate);
+    Field(j, "E", init.E);
+    init.Apply(_local);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TQurator_Init::Apply(IdbLocal& _local) const {
+  if (!E.empty()) return;
+  if (R) R->Apply(_local);
+  if (G) G->Apply(_local);
+  // The rating settings travel with the start-up document too; without applying
+  // them here the prompt could never open (the rate result's reply, the only other
+  // source, follows an opened prompt).
+  if (A) A->Apply();
+}
+
+}  // namespace Zelk::Ads::SDK::Qurators

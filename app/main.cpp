@@ -18,6 +18,7 @@
 #include "engine/testing/Script.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
+#include "plugin/DesktopPlugin.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ int Run(const app::Options& o) {
   // The modules that listen to the loop must exist before the first frame.
   engine.Module<engine::EventSystem>();
   engine.Module<engine::SceneRenderer>();
+  // The maker's native plugin, played on the desktop, answers the SDK's Java calls.
+  zelkplugin::Register(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
   if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
   if (std::string why = CheckAssetTree(engine.resources(), o.assetRoot); !why.empty()) {

@@ -1,9 +1,12 @@
 # Runs the program on a script with the dummy drivers and checks that it ended
 # cleanly and wrote the screenshots it was asked for.
-#   -DPROGRAM= -DASSETS= -DSCRIPT= -DOUT= -DSCENE= -DSHOTS="a;b"
+#   -DPROGRAM= -DASSETS= -DSCRIPT= -DOUT= -DSCENE= -DSHOTS="a;b" [-DFILLS=the plugin's fill file]
 file(REMOVE_RECURSE ${OUT})
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
+if(FILLS)
+  set(ENV{ZELK_PLUGIN_FILLS} ${FILLS})
+endif()
 execute_process(COMMAND ${PROGRAM} --asset-root ${ASSETS} --scene ${SCENE} --script ${SCRIPT} --screenshot-dir ${OUT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
 if(NOT rc EQUAL 0)

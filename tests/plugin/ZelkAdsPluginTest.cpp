@@ -1,0 +1,129 @@
+// The plugin's main object: the client identifier made once and kept, answers on the
+// plugin's own thread, the install referrer, the banner height in pixels, and the
+// rate, quit and camera dialogs answering with the button pressed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "plugin/ClientIdentity.h"
+#include "plugin/ZelkAdsPlugin.h"
+#include "tests/plugin/PluginTestSupport.h"
+
+namespace plugintest {
+namespace {
+
+class ZelkAdsPluginTest : public PluginFixture {
+ protected:
+  ZelkAdsPluginTest() {
+    client.Hear<int, std::string, std::string, std::string>("OnGetClientID")
+        .Hear<std::string>("OnGetInstallRefferer")
+        .Hear<int>("OnSetVideoVolume")
+        .Hear<int>("OnRateApp")
+        .Hear<int>("OnCheckPermissionCamera")
+        .Hear<int>("OnAppTryQuit")
+        .Hear<std::string, std::string>("OnCrashReport");
+  }
+  engine::JavaObjectRef Make() { return bridge().New(zelkplugin::kMainClass, activity(), client.proxy); }
+
+  Listener client{zelkplugin::kMainInterface};
+};
+
+TEST_F(ZelkAdsPluginTest, TheClientIdentifierIsMadeOnceKeptAndAnsweredOnThePluginsThread) {
+  std::string first;
+  {
+    engine::JavaObjectRef sdk = Make();
+    sdk->Call("GetClientID");
+    ASSERT_TRUE(client.WaitFor(1));
+    Heard heard = client.heard()[0];
+    EXPECT_NE(heard.thread, std::this_thread::get_id());
+    // OnGetClientID(3,<id>,<system>,<build>)
+    ASSERT_EQ(heard.call.rfind("OnGetClientID(3,", 0), 0u) << heard.call;
+    first = heard.call.substr(16, 36);
+    EXPECT_TRUE(zelkplugin::IsClientId(first)) << first;
+  }
+  client.Clear();
+  // A later start of the app (a new plugin object) reports the same identifier.
+  engine::JavaObjectRef again = Make();
+  again->Call("GetClientID");
+  ASSERT_TRUE(client.WaitFor(1));
+  EXPECT_EQ(client.calls()[0].substr(16, 36), first);
+  // Another installation (another data folder) gets its own.
+  std::filesystem::remove_all(dataDir);
+  client.Clear();
+  again->Call("GetClientID");
+  ASSERT_TRUE(client.WaitFor(1));
+  EXPECT_NE(client.calls()[0].substr(16, 36), first);
+}
+
+TEST_F(ZelkAdsPluginTest, AKeptTextThatIsNoIdentifierIsReplaced) {
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(dataDir / "zelk_plugin_client_id") << "00000000-0000-0000-0000-00000000000Z\n";
+  bool kept = false;
+  std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(zelkplugin::IsClientId(id));
+  EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id);
+}
+
+TEST_F(ZelkAdsPluginTest, TheReferrerAndFaultsAnswerOnThePluginsThread) {
+  engine::JavaObjectRef sdk = Make();
+  sdk->Call("GetInstallRefferer", 0);
+  sdk->Call("BackgroundSetColor", "red");
+  ASSERT_TRUE(client.WaitFor(2));
+  auto heard = client.heard();
+  EXPECT_EQ(heard[0].call, std::string("OnGetInstallRefferer(") + zelkplugin::kDesktopReferrer + ")");
+  EXPECT_EQ(heard[1].call, "OnCrashReport(ZelkAds: BackgroundSetColor,not a colour: red)");
+  for (const Heard& h : heard) EXPECT_NE(h.thread, std::this_thread::get_id());
+}
+
+TEST_F(ZelkAdsPluginTest, TheBannerHeightIsATenthOfTheScreenInPixels) {
+  engine::JavaObjectRef sdk = Make();
+  h.backend().screen = {900, 1500};
+  EXPECT_FLOAT_EQ(sdk->Call<float>("BannerGetHeight"), 150.0f);
+  h.backend().screen = {1280, 720};
+  EXPECT_FLOAT_EQ(sdk->Call<float>("BannerGetHeight"), 72.0f);
+}
+
+TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
+  struct Case {
+    const char* open;
+    const char* button;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"RateApp", "RateDialog/Card/Body/Star5", "OnRateApp(0)"},
+      {"RateApp", "RateDialog/Card/Body/Star4", "OnRateApp(0)"},
+      {"RateApp", "RateDialog/Card/Body/Star2", "OnRateApp(1)"},
+      {"RateApp", "RateDialog/Card/Body/Later", "OnRateApp(2)"},
+      {"AppQuitTry", "QuitDialog/Card/Body/Yes", "OnAppTryQuit(0)"},
+      {"AppQuitTry", "QuitDialog/Card/Body/No", "OnAppTryQuit(1)"},
+      {"CheckPermissionCamera", "CameraDialog/Card/Body/Allow", "OnCheckPermissionCamera(0)"},
+      {"CheckPermissionCamera", "CameraDialog/Card/Body/Deny", "OnCheckPermissionCamera(1)"},
+  };
+  engine::JavaObjectRef sdk = Make();
+  auto* plugin = static_cast<zelkplugin::ZelkAdsPlugin*>(sdk.get());
+  for (const Case& c : cases) {
+    client.Clear();
+    if (std::string(c.open) == "CheckPermissionCamera")
+      sdk->Call(c.open);
+    else
+      sdk->Call(c.open, 10);
+    h.Frame();
+    ASSERT_TRUE(plugin->dialog()) << c.open;
+    h.TapOn(std::string(zelkplugin::kOverlayName) + "/" + c.button);
+    h.Frame();
+    ASSERT_TRUE(client.WaitFor(1)) << c.button;
+    EXPECT_EQ(client.calls(), std::vector<std::string>{c.answer}) << c.button;
+    EXPECT_NE(client.heard()[0].thread, std::this_thread::get_id());
+    EXPECT_FALSE(plugin->dialog()) << c.button << ": the dialog stays open";
+  }
+  EXPECT_EQ(h.errors(), 0);
+}
+
+TEST_F(ZelkAdsPluginTest, AListenerOfAnotherInterfaceIsRefused) {
+  Listener other("com.example.IOnSomethingElse");
+  EXPECT_THROW(bridge().New(zelkplugin::kMainClass, activity(), other.proxy), engine::JavaException);
+}
+
+}  // namespace
+}  // namespace plugintest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,16 @@
 namespace zelkplugin {
 
 namespace {
+
+// A rule's offer text; nothing when it is no JSON object.
+nlohmann::json ReadObject(const std::string& text) {
+  try {
+    nlohmann::json j = engine::ParseJson(text, "offer");
+    if (j.is_object()) return j;
+  } catch (const engine::Error&) {
+  }
+  return nullptr;
+}
 
 constexpr const char* kLevelNames[] = {"low", "medium", "high"};
 constexpr float kBannerWidth = 576;
@@ -114,7 +125,7 @@ void DesktopAdUnit::SetGravity(int gravity) {
 
 bool DesktopAdUnit::ReadOffer(const std::string& data) {
   offer_ = {};
-  nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
+  nlohmann::json j = ReadObject(data);
   if (!j.is_object()) return false;
   auto text = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); };
   offer_.title = text("T");
@@ -370,7 +381,7 @@ void DesktopAdUnit::BuildGameTop() {
   float y = inner.y / 2 - 24;
   int shown = 0;
   for (const std::string& text : all) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = ReadObject(text);
     if (!j.is_object() || !j.contains("T") || !j["T"].is_string()) continue;
     std::string title = j["T"].get<std::string>();
     std::string id = j.contains("C") && j["C"].is_string() && !j["C"].get<std::string>().empty() ? j["C"].get<std::string>() : title;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 
+#include "engine/assets/Json.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
@@ -75,7 +76,7 @@ FillConfig FillConfig::Defaults() { return Parse(kDefaults, "built-in fills"); }
 FillConfig FillConfig::Parse(std::string_view json, const std::string& source) {
   FillConfig c;
   try {
-    nlohmann::json doc = nlohmann::json::parse(json);
+    nlohmann::json doc = engine::ParseJson(json, source);
     if (!doc.is_object()) throw engine::Error("an object was expected");
     if (doc.contains("seed")) c.seed = doc.at("seed").get<unsigned>();
     NetworkFill none;

@@ -21,10 +21,9 @@ ChooseCarPage::~ChooseCarPage() {
     if (*b) (*b)->onClick -= {this, &ChooseCarPage::OnLastCar};
   for (auto* b : {&_lastCar, &_lastCarAlt})
     if (*b) (*b)->onClick -= {this, &ChooseCarPage::OnNextCar};
-  if (AppManager::Exists()) {
-    AppManager::TimerManager().StopTimer({this, &ChooseCarPage::StopAmimation});
-    AppManager::TimerManager().StopTimer({this, &ChooseCarPage::StopMove});
-  }
+  for (auto& [level, car] : _levels)
+    if (car->ButtonHandle) car->ButtonHandle->OnCkick -= {this, &ChooseCarPage::OnCarTapped};
+  AppManager::StopTimersOf(this);
 }
 
 void ChooseCarPage::Init() {
@@ -48,6 +47,7 @@ void ChooseCarPage::Init() {
   for (int k = 0; k < Enumerators::LevelCount; ++k) {
     auto& button = Child<PointButton>("Scroll/List/Item_" + std::to_string(k));
     auto car = std::make_unique<CarButton>(button, static_cast<Level>(k));
+    button.OnCkick += {this, &ChooseCarPage::OnCarTapped};
     button.SetEnabled(false);
     _levels.emplace(static_cast<Level>(k), std::move(car));
   }
@@ -127,6 +127,17 @@ void ChooseCarPage::OnBack() {
 
 void ChooseCarPage::StopAmimation(const Utilites::TimerParameters&) {
   engine().time().SetTimeScale(0.8f);
+  CarAt(_index).OnStopAnimation();
+  SetArrowsInteractable(true);
+}
+
+void ChooseCarPage::OnCarTapped() {
+  // The tap has set normal speed for the level; a move's pending step back to 0.8
+  // would slow the whole level down. Its other work is done now instead.
+  Utilites::ITimeManager& timers = AppManager::TimerManager();
+  Utilites::OnTimerHandler step(this, &ChooseCarPage::StopAmimation);
+  if (!IsShown() || !timers.FindTimer(step)) return;
+  timers.StopTimer(step);
   CarAt(_index).OnStopAnimation();
   SetArrowsInteractable(true);
 }

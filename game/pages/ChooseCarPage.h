@@ -46,6 +46,8 @@ class ChooseCarPage final : public UiElement {
   void SetArrowsInteractable(bool interactable);
   void SetArrowsShown(engine::Ref<engine::Button>& a, engine::Ref<engine::Button>& b, bool shown);
   void StopAmimation(const Utilites::TimerParameters& parameters);
+  // After the car's own tap handler: the tap wins over a move still under way.
+  void OnCarTapped();
   void StopMove(const Utilites::TimerParameters& parameters);
 
   engine::Ref<engine::ScrollRect> _scrollRect;

@@ -106,6 +106,38 @@ TEST_F(ChooseCarPageTest, ArrowPressesDuringAMoveAreIgnored) {
   EXPECT_EQ(Choose().Index(), 9);
 }
 
+// A car tapped within 0.2 s of an arrow press used to play its whole level at 0.8x:
+// the move's pending step back to 0.8 ran after the tap had set the scale to 1.
+TEST_F(ChooseCarPageTest, ACarTappedRightAfterAnArrowPlaysItsLevelAtNormalSpeed) {
+  ToChooseCar();
+  for (int frames = 5; frames <= 14; ++frames) {
+    SCOPED_TRACE(::testing::Message() << "tap " << frames << " frames after the arrow");
+    h.TapOn(kNextArrow);
+    ASSERT_TRUE(Choose().IsMove());
+    h.Frames(frames - 2);  // the arrow's tap took two frames
+    const int car = Choose().Index();
+    // The arriving car still lies partly under the side arrow's tap area: the player
+    // taps its part toward the middle.
+    h.Tap(h.ScreenPointOf(Item(car)) + glm::vec2(120, 0));
+    EXPECT_TRUE(Started(SoundCode::SELECT_CAR));
+    h.Seconds(0.6f);
+    ASSERT_EQ(State(), AppState::START);
+    EXPECT_FLOAT_EQ(TimeScale(), 1) << "the tap wins";
+    GameSeconds(7.2);
+    ASSERT_EQ(State(), AppState::GAME);
+    EXPECT_FLOAT_EQ(TimeScale(), 1);
+
+    // Back to the strip for the next try: the arrows work again.
+    h.TapOn("Canvas/GamePage/Button_Back/Button_Back");
+    h.Seconds(1);
+    ASSERT_EQ(State(), AppState::CHOOSE_CAR);
+    GameSeconds(0.7);
+    EXPECT_TRUE(h.Get(kNextArrow).RequireComponent<engine::Button>().interactable);
+    EXPECT_EQ(Choose().Index(), car);
+  }
+  EXPECT_EQ(h.errors(), 0);
+}
+
 TEST_F(ChooseCarPageTest, ASecondTapOnTheChosenCarOrATapWhileHiddenDoesNothing) {
   ToChooseCar();
   PointButton& car12 = *Choose().Car(Level::CAR_12).ButtonHandle;

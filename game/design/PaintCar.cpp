@@ -11,9 +11,7 @@ namespace ZelkProject {
 namespace {
 
 engine::Image& Body(engine::GameObject& object) {
-  engine::Transform* back = object.transform().Find("Back");
-  if (!back) throw engine::Error("'" + object.Path() + "' has no child 'Back'");
-  return back->gameObject().RequireComponent<engine::Image>();
+  return object.RequireChild("Back").RequireComponent<engine::Image>();
 }
 
 }  // namespace

@@ -18,9 +18,7 @@ namespace {
 constexpr int kStikerCount = 10;
 
 engine::Image& ImageAt(engine::GameObject& object, const std::string& path) {
-  engine::Transform* t = object.transform().Find(path);
-  if (!t) throw engine::Error("'" + object.Path() + "' has no child '" + path + "'");
-  return t->gameObject().RequireComponent<engine::Image>();
+  return object.RequireChild(path).RequireComponent<engine::Image>();
 }
 
 }  // namespace

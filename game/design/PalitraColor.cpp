@@ -43,7 +43,7 @@ PalitraColor::PalitraColor(engine::GameObject& canvas)
 PalitraColor::~PalitraColor() {
   for (std::size_t i = 0; i < _buttonsColor.size() && i < handlers_.size(); ++i)
     if (_buttonsColor[i]) _buttonsColor[i]->RequireComponent<engine::Button>().onClick -= {handlers_[i].get(), &ButtonColor::SetColor};
-  if (AppManager::Exists()) AppManager::TimerManager().StopTimer({this, &PalitraColor::ShowScale});
+  AppManager::StopTimersOf(this);
 }
 
 engine::Color PalitraColor::GeColor(Colors color) const {

@@ -21,7 +21,7 @@ StikerPopup::~StikerPopup() {
   for (std::size_t i = 0; i < _buttonStiker.size() && i < handlers_.size(); ++i)
     if (_buttonStiker[i])
       _buttonStiker[i]->RequireComponent<engine::Button>().onClick -= {handlers_[i].get(), &ButtonStiker::SetStiker};
-  if (AppManager::Exists()) AppManager::TimerManager().StopTimer({this, &StikerPopup::ShowScale});
+  AppManager::StopTimersOf(this);
 }
 
 void StikerPopup::Init() {

@@ -28,7 +28,7 @@ SubstitutionDiscPopup::~SubstitutionDiscPopup() {
   for (std::size_t i = 0; i < _buttonsDisk.size() && i < handlers_.size(); ++i)
     if (_buttonsDisk[i])
       _buttonsDisk[i]->RequireComponent<engine::Button>().onClick -= {handlers_[i].get(), &ButtonDisc::SetDisc};
-  if (AppManager::Exists()) AppManager::TimerManager().StopTimer({this, &SubstitutionDiscPopup::ShowScale});
+  AppManager::StopTimersOf(this);
 }
 
 void SubstitutionDiscPopup::Init() {

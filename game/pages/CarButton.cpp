@@ -17,7 +17,7 @@ CarButton::CarButton(PointButton& button, Enumerators::Level level)
 CarButton::~CarButton() {
   if (ButtonHandle) ButtonHandle->OnCkick -= {this, &CarButton::PlayingLevel};
   // A pending start must not reach a car button that is gone.
-  if (AppManager::Exists()) AppManager::TimerManager().StopTimer({this, &CarButton::PlayLevel});
+  AppManager::StopTimersOf(this);
 }
 
 void CarButton::OnAnimationRun() { _animator->SetBool("run", true); }

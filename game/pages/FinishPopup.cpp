@@ -29,12 +29,7 @@ GameCar& ActiveCar() {
 FinishPopup::~FinishPopup() {
   if (_back) _back->onClick -= {this, &FinishPopup::OnBack};
   if (_pointButton) _pointButton->OnCkick -= {this, &FinishPopup::CarFuFu};
-  if (AppManager::Exists()) {
-    auto& timers = AppManager::TimerManager();
-    timers.StopTimer({this, &FinishPopup::StartFade});
-    timers.StopTimer({this, &FinishPopup::FadeStep});
-    timers.StopTimer({this, &FinishPopup::ReturnToChooseCar});
-  }
+  AppManager::StopTimersOf(this);
 }
 
 void FinishPopup::Init() {

@@ -71,14 +71,7 @@ GameCar::GameCar(engine::Transform& parent, Enumerators::Level level) : _parentT
 
 GameCar::~GameCar() {
   // A pending delay must not reach a level that is gone.
-  if (AppManager::Exists()) StopOwnTimers();
-}
-
-void GameCar::StopOwnTimers() {
-  Utilites::ITimeManager& timers = AppManager::TimerManager();
-  for (auto method : {&GameCar::DriveIn, &GameCar::DriveInSmoke, &GameCar::DriveInEnd, &GameCar::CrashSound,
-                      &GameCar::ToolsTouchable, &GameCar::DriveOff})
-    timers.StopTimer(OnTimerHandler(this, method));
+  AppManager::StopTimersOf(this);
 }
 
 std::shared_ptr<const engine::Template> GameCar::GetResources(const std::string& path) {
@@ -103,19 +96,7 @@ std::shared_ptr<const engine::Template> GameCar::AnimationTemplate() {
   return _animationTemplate;
 }
 
-engine::GameObject& GameCar::RequireChild(engine::GameObject& from, const std::string& path) const {
-  engine::Transform* t = from.transform().Find(path);
-  if (!t) throw engine::Error("'" + from.Path() + "' has no child '" + path + "'");
-  return t->gameObject();
-}
-
-engine::Image& GameCar::BackImage() const { return RequireChild(*_repairThird, "Back").RequireComponent<engine::Image>(); }
-
-GamePage* GameCar::FindGamePage() const {
-  IUiManager& ui = AppManager::UiManager();
-  if (!ui.Has(Enumerators::Page::GAME_PAGE)) return nullptr;
-  return dynamic_cast<GamePage*>(&ui.Get(Enumerators::Page::GAME_PAGE));
-}
+engine::Image& GameCar::BackImage() const { return _repairThird->RequireChild("Back").RequireComponent<engine::Image>(); }
 
 std::vector<engine::Ref<engine::Image>> GameCar::CollectTouchZones(engine::GameObject& group) {
   std::vector<engine::Ref<engine::Image>> zones;
@@ -152,11 +133,11 @@ void GameCar::PlayGame(Enumerators::Level level) {
 
   _stateRepair = StateRepairs::START;
   _variant = e.random().Range(1, 4);
-  _repairFirst = RequireChild(*_objectLevel, "FirstRepair");
-  _repairSecond = RequireChild(*_objectLevel, "SecondRepair_" + std::to_string(_variant));
-  _repairThird = RequireChild(*_objectLevel, "ThirdRepair");
+  _repairFirst = _objectLevel->RequireChild("FirstRepair");
+  _repairSecond = _objectLevel->RequireChild("SecondRepair_" + std::to_string(_variant));
+  _repairThird = _objectLevel->RequireChild("ThirdRepair");
 
-  _page = FindGamePage();
+  _page = AppManager::GameManager().Get().GamePage();
   _repairsThird = std::make_unique<DesignCar>(*_repairThird, *this);
 
   engine::Image& back = BackImage();
@@ -167,7 +148,7 @@ void GameCar::PlayGame(Enumerators::Level level) {
   _repairsFirst.clear();
   for (int i = 0; i < static_cast<int>(Tools::NONE); ++i) {
     auto tool = static_cast<Tools>(i);
-    engine::GameObject& group = RequireChild(*_objectLevel, "FirstRepair/" + std::string(Enumerators::Name(tool)));
+    engine::GameObject& group = _objectLevel->RequireChild("FirstRepair/" + std::string(Enumerators::Name(tool)));
     auto& spots = _repairsFirst[tool];
     for (auto& child : group.children()) spots.emplace_back(child->RequireComponent<CarHandle>());
     TuchZoneTool[tool] = CollectTouchZones(group);
@@ -178,7 +159,7 @@ void GameCar::PlayGame(Enumerators::Level level) {
     auto tool = static_cast<ToolsSecond>(i);
     std::string name(Enumerators::Name(tool));
     engine::GameObject& group =
-        RequireChild(*_objectLevel, tool == ToolsSecond::WIRE ? variant + "/" + name : variant + "/Bottom_Machine/" + name);
+        _objectLevel->RequireChild(tool == ToolsSecond::WIRE ? variant + "/" + name : variant + "/Bottom_Machine/" + name);
     auto& spots = _repairsSecond[tool];
     for (auto& child : group.children()) spots.emplace_back(child->RequireComponent<CarDnoHandle>());
     TuchZoneTool2[tool] = CollectTouchZones(group);
@@ -264,8 +245,8 @@ void GameCar::NextState() {
     case StateRepairs::Second:
       if (!IsSecondRepair) return;
       _stateRepair = StateRepairs::Third;
-      RequireChild(*_repairThird, "Back").SetActive(true);
-      RequireChild(*_repairThird, "Front").SetActive(true);
+      _repairThird->RequireChild("Back").SetActive(true);
+      _repairThird->RequireChild("Front").SetActive(true);
       _animator->SetBool("NextState", false);
       _animator->SetBool("Start", true);
       NextState();
@@ -350,8 +331,8 @@ bool GameCar::FinalFirstStat(Enumerators::StateRepair repair) {
 }
 
 void GameCar::OnAnimatoinRepairFirst() {
-  RequireChild(*_repairThird, "Back").SetActive(false);
-  RequireChild(*_repairThird, "Front").SetActive(false);
+  _repairThird->RequireChild("Back").SetActive(false);
+  _repairThird->RequireChild("Front").SetActive(false);
   _repairThird->transform().SetSiblingIndex(1);
   _animator->SetBool("NextState", false);
   _animator->SetBool("Start", true);
@@ -379,7 +360,7 @@ void GameCar::SetCarSpriteRenderer() {
 }
 
 void GameCar::SetSpritedisc() {
-  auto disc = RequireChild(*_repairThird, "Tire/tire_front_1/disk").RequireComponent<engine::Image>().sprite;
+  auto disc = _repairThird->RequireChild("Tire/tire_front_1/disk").RequireComponent<engine::Image>().sprite;
   for (auto* renderer : {&_disc1, &_disc2, &_disc3, &_disc4}) (*renderer)->sprite = disc;
 }
 

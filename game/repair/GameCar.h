@@ -91,11 +91,7 @@ class GameCar final : public IGameService {
 
  private:
   engine::Engine& engine() const { return _parentTransform->gameObject().engine(); }
-  engine::GameObject& RequireChild(engine::GameObject& from, const std::string& path) const;
   engine::Image& BackImage() const;
-  // The page's game page when the page table holds one.
-  GamePage* FindGamePage() const;
-  void StopOwnTimers();
 
   // Drive-in steps and other delays.
   void DriveIn(const Utilites::TimerParameters&);

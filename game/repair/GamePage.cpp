@@ -68,11 +68,7 @@ GamePage::~GamePage() {
   for (auto& button : _buttonThird)
     if (button) button->OnClick -= {this, &GamePage::OnToolThird};
   // A pending "next" or "back" must not reach a page that is gone.
-  if (AppManager::Exists()) {
-    auto& timers = AppManager::TimerManager();
-    timers.StopTimer({this, &GamePage::NextTimer});
-    timers.StopTimer({this, &GamePage::BackTimer});
-  }
+  AppManager::StopTimersOf(this);
 }
 
 void GamePage::Init() {

@@ -18,9 +18,7 @@ QestObject::QestObject(engine::Transform& spot, const std::string& nameTool, boo
     auto arrowTemplate = engine.Module<engine::Resources>().LoadRequired<engine::Template>("UI/Arrow");
     engine::GameObject& arrow = engine::Instantiate(*arrowTemplate, spot, false);
     _objArrow = arrow;
-    engine::Transform* image = spot.Find("Image");
-    if (!image) throw engine::Error("repair spot '" + spot.gameObject().Path() + "' has no child 'Image'");
-    arrow.transform().SetPosition(image->position());
+    arrow.transform().SetPosition(spot.gameObject().RequireChild("Image").transform().position());
     if (nameTool == "GPL") arrow.transform().SetPosition(arrow.transform().position() + glm::vec3(15, 0, 0));
     if (nameTool == "WRENCH") arrow.transform().SetLocalPosition({0, 30, 0});
   }
@@ -86,9 +84,7 @@ void QuestManager::CheckComplictQuest(Enumerators::StateRepair repair, const std
     if (repair == Enumerators::StateRepair::Second) car->ChackFinalSecondStat();
     if (repair == Enumerators::StateRepair::First) car->ChackFinalFirstStat();
   }
-  IUiManager& ui = AppManager::UiManager();
-  if (ui.Has(Enumerators::Page::GAME_PAGE))
-    if (auto* page = dynamic_cast<GamePage*>(&ui.Get(Enumerators::Page::GAME_PAGE))) page->ConmlictQuest(nameTool);
+  if (GamePage* page = AppManager::GameManager().Get().GamePage()) page->ConmlictQuest(nameTool);
 }
 
 }  // namespace ZelkProject

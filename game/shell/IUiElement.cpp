@@ -22,10 +22,6 @@ engine::GameObject& UiElement::InstantiatePage() {
   return *_page;
 }
 
-engine::GameObject& UiElement::Child(std::string_view path) const {
-  engine::Transform* t = _page->transform().Find(path);
-  if (!t) throw engine::Error("page '" + _page->name() + "' has no child '" + std::string(path) + "'");
-  return t->gameObject();
-}
+engine::GameObject& UiElement::Child(std::string_view path) const { return _page->RequireChild(path); }
 
 }  // namespace ZelkProject

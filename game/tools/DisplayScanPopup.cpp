@@ -22,11 +22,6 @@ constexpr float kGrowRate = 1.44f;  // local scale per second
 constexpr float kGrowDepth = 0.025f;
 constexpr float kSmall = 0.1f;
 
-engine::GameObject& Below(engine::GameObject& from, const std::string& path) {
-  engine::Transform* t = from.transform().Find(path);
-  if (!t) throw engine::Error("wire screen '" + from.Path() + "' has no child '" + path + "'");
-  return t->gameObject();
-}
 
 }  // namespace
 
@@ -34,12 +29,7 @@ DisplayScanPopup::DisplayScanPopup(engine::GameObject& canvas) : UiElement(canva
 
 DisplayScanPopup::~DisplayScanPopup() {
   if (_back) _back->onClick -= {this, &DisplayScanPopup::OnBack};
-  if (AppManager::Exists()) {
-    auto& timers = AppManager::TimerManager();
-    timers.StopTimer({this, &DisplayScanPopup::ShowScale});
-    timers.StopTimer({this, &DisplayScanPopup::HideScale});
-    timers.StopTimer({this, &DisplayScanPopup::TimeHide});
-  }
+  AppManager::StopTimersOf(this);
 }
 
 void DisplayScanPopup::Init() {
@@ -55,15 +45,15 @@ void DisplayScanPopup::GetCustumWire() {
   _display = Child("ScanDisplay_" + std::to_string(_variant));
   engine::GameObject& display = *_display;
 
-  _buttonBack = Below(display, "Back_Button/Back_Button");
+  _buttonBack = display.RequireChild("Back_Button/Back_Button");
   _back = _buttonBack->RequireComponent<engine::Button>();
   _back->onClick.Clear();
   _back->onClick += {this, &DisplayScanPopup::OnBack};
 
-  for (std::size_t i = 0; i < _tuchObject.size(); ++i) _tuchObject[i] = Below(display, kEnds[i]);
-  for (std::size_t i = 0; i < _wire.size(); ++i) _wire[i] = Below(display, kWires[i]).RequireComponent<engine::Image>();
+  for (std::size_t i = 0; i < _tuchObject.size(); ++i) _tuchObject[i] = display.RequireChild(kEnds[i]);
+  for (std::size_t i = 0; i < _wire.size(); ++i) _wire[i] = display.RequireChild(kWires[i]).RequireComponent<engine::Image>();
   for (std::size_t i = 0; i < _defectWire.size(); ++i)
-    _defectWire[i] = Below(display, kDefects[i]).RequireComponent<engine::Image>();
+    _defectWire[i] = display.RequireChild(kDefects[i]).RequireComponent<engine::Image>();
 
   display.transform().SetLocalScale({kSmall, kSmall, kSmall});
   _buttonBack->transform().SetLocalScale({1, 1, 1});

@@ -15,7 +15,7 @@ void SlotWire::Awake() {
 }
 
 void SlotWire::OnDestroy() {
-  if (AppManager::Exists()) AppManager::TimerManager().StopTimer({this, &SlotWire::StopParticle});
+  AppManager::StopTimersOf(this);
 }
 
 void SlotWire::OnDrop(engine::PointerEventData&) {

@@ -13,7 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/MemoryPrefs.h"
-#include "engine/platform/SqlitePrefs.h"
+#include "engine/platform/OpenPrefsStore.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/testing/Script.h"
 #include "engine/ui/EventSystem.h"
@@ -60,7 +60,7 @@ std::string CheckAssetTree(engine::Resources& resources, const std::string& give
 std::unique_ptr<engine::Prefs> OpenPrefs(const app::Options& o, bool scripted) {
   if (scripted && o.dataDir.empty()) return std::make_unique<engine::MemoryPrefs>();
   try {
-    return std::make_unique<engine::SqlitePrefs>(engine::DefaultDataDirectory() / "prefs.db");
+    return engine::OpenPrefsStore(engine::DefaultDataDirectory() / "prefs.db");
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("settings are kept for this run only: ") + e.what());
     return std::make_unique<engine::MemoryPrefs>();

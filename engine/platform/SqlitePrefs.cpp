@@ -41,17 +41,22 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 SqlitePrefs::SqlitePrefs(const std::filesystem::path& path) : path_(path) {
   const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    sqlite3_close(db_);
-    throw Error("cannot open the prefs store " + path_.string() + ": " + why);
-  }
   try {
+    if (rc != SQLITE_OK) Fail("open", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    // SQLite quietly opens a file it may not write read-only; every flush would fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) throw Error("cannot open the prefs store " + path_.string() + ": it is read-only");
     Load();
   } catch (...) {
     sqlite3_close(db_);
     throw;
   }
+}
+
+void SqlitePrefs::Fail(const std::string& doing, const std::string& why) const {
+  const std::string message = "cannot " + doing + " the prefs store " + path_.string() + ": " + why;
+  const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_ERROR;
+  if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw DamagedStoreError(message);
+  throw Error(message);
 }
 
 SqlitePrefs::~SqlitePrefs() {
@@ -66,10 +71,10 @@ void SqlitePrefs::Load() {
   // rolls back to the previous flush on the next open.
   if (!Exec("PRAGMA journal_mode=WAL", &error) || !Exec("PRAGMA synchronous=FULL", &error) ||
       !Exec(kSchema, &error)) {
-    throw Error("cannot open the prefs store " + path_.string() + ": " + error);
+    Fail("open", error);
   }
   Statement select(db_, "SELECT key, value FROM prefs", &error);
-  if (!select) throw Error("cannot read the prefs store " + path_.string() + ": " + error);
+  if (!select) Fail("read", error);
   int rc;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
@@ -86,9 +91,7 @@ void SqlitePrefs::Load() {
       values_.SetString(key, std::string(text ? text : "", sqlite3_column_bytes(select.get(), 1)));
     }
   }
-  if (rc != SQLITE_DONE) {
-    throw Error("cannot read the prefs store " + path_.string() + ": " + sqlite3_errmsg(db_));
-  }
+  if (rc != SQLITE_DONE) Fail("read", sqlite3_errmsg(db_));
 }
 
 bool SqlitePrefs::Exec(const char* sql, std::string* error) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Error.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/Prefs.h"
 
@@ -13,10 +14,18 @@ struct sqlite3;
 
 namespace engine {
 
+// The file is there but is not a store, or not a whole one ("file is not a database",
+// "malformed"): it can be moved aside and a fresh store made in its place.
+class DamagedStoreError final : public Error {
+ public:
+  using Error::Error;
+};
+
 class SqlitePrefs final : public Prefs {
  public:
-  // Opens the store at `path`, creating the file if missing. Throws engine::Error when
-  // the file cannot be opened or is not a store.
+  // Opens the store at `path`, creating the file if missing. Throws DamagedStoreError
+  // for a file that is not a store, engine::Error when the store cannot be opened for
+  // writing. OpenPrefsStore decides what to do about either.
   explicit SqlitePrefs(const std::filesystem::path& path);
   // Flushes (a normal exit keeps unflushed writes).
   ~SqlitePrefs() override;
@@ -35,6 +44,8 @@ class SqlitePrefs final : public Prefs {
 
  private:
   bool Exec(const char* sql, std::string* error);
+  // The error for what just failed: damaged or merely unusable, by SQLite's code.
+  [[noreturn]] void Fail(const std::string& doing, const std::string& why) const;
   bool WriteChanges(std::string* error);
   void Load();
 

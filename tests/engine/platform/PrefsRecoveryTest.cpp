@@ -1,0 +1,140 @@
+// A damaged or unusable store must not stop the game: it is moved aside or replaced
+// by one in memory, and the program says so once.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/MemoryPrefs.h"
+#include "engine/platform/OpenPrefsStore.h"
+#include "engine/platform/SqlitePrefs.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class PrefsRecoveryTest : public ::testing::Test {
+ protected:
+  PrefsRecoveryTest() {
+    std::string pattern = (fs::temp_directory_path() / "prefs-recovery-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+    file = dir / "prefs.db";
+    previous_ = Log::SetSink([this](LogLevel level, std::string_view m) {
+      if (level >= LogLevel::Warning) warnings.emplace_back(m);
+    });
+  }
+  ~PrefsRecoveryTest() override {
+    Log::SetSink(previous_);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // The files put aside next to the store.
+  std::vector<fs::path> Aside() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().find("prefs.db.damaged-") == 0) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // The store OpenPrefsStore gave is a working file store: what it flushes is there
+  // when it is opened again.
+  void ExpectFreshWorkingStore(std::unique_ptr<Prefs> prefs) {
+    ASSERT_NE(dynamic_cast<SqlitePrefs*>(prefs.get()), nullptr);
+    EXPECT_FALSE(prefs->HasKey("old")) << "the fresh store starts empty: every default applies";
+    prefs->SetInt("new", 7);
+    prefs->Flush();
+    prefs.reset();
+    EXPECT_EQ(SqlitePrefs(file).GetInt("new"), 7);
+  }
+
+  fs::path dir, file;
+  std::vector<std::string> warnings;
+
+ private:
+  Log::Sink previous_;
+};
+
+TEST_F(PrefsRecoveryTest, AFileThatIsNotADatabaseIsMovedAsideForAFreshStore) {
+  const std::string junk(4096, 'z');
+  std::ofstream(file, std::ios::binary) << junk;
+  ExpectFreshWorkingStore(OpenPrefsStore(file));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("file is not a database"));
+  EXPECT_THAT(warnings[0], HasSubstr("kept as " + (dir / "prefs.db.damaged-").string()));
+  const auto aside = Aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadAll(aside[0]), junk) << "kept for inspection as it was";
+}
+
+TEST_F(PrefsRecoveryTest, AMalformedStoreIsMovedAsideForAFreshStore) {
+  {
+    SqlitePrefs p(file);
+    for (int k = 0; k < 300; ++k) p.SetString("old" + std::to_string(k), std::string(200, 'v'));
+    p.SetInt("old", 1);
+  }
+  ASSERT_GT(fs::file_size(file), 8 * 4096u);
+  {
+    // The header and schema page stay; the table's pages become noise.
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(4096);
+    const std::string noise(static_cast<std::size_t>(fs::file_size(file)) - 4096, '\x5a');
+    f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  ExpectFreshWorkingStore(OpenPrefsStore(file));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("malformed"));
+  EXPECT_EQ(Aside().size(), 1u);
+}
+
+TEST_F(PrefsRecoveryTest, AFolderInThePlaceOfTheStoreIsMovedAside) {
+  fs::create_directories(file);
+  std::ofstream(file / "inside.txt") << "someone's files";
+  ExpectFreshWorkingStore(OpenPrefsStore(file));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("a folder is where"));
+  const auto aside = Aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadAll(aside[0] / "inside.txt"), "someone's files");
+}
+
+TEST_F(PrefsRecoveryTest, AStoreThatCannotBeWrittenFallsBackToMemoryForTheRun) {
+  std::ofstream(dir / "not-a-folder") << "x";
+  const fs::path nowhere = dir / "not-a-folder" / "prefs.db";
+  std::unique_ptr<Prefs> prefs = OpenPrefsStore(nowhere);
+  ASSERT_NE(dynamic_cast<MemoryPrefs*>(prefs.get()), nullptr);
+  prefs->SetInt("k", 1);
+  prefs->Flush();
+  EXPECT_EQ(prefs->GetInt("k"), 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("kept for this run only"));
+  EXPECT_TRUE(Aside().empty());
+}
+
+TEST_F(PrefsRecoveryTest, AGoodStoreIsOpenedAsItIs) {
+  {
+    SqlitePrefs p(file);
+    p.SetInt("old", 3);
+  }
+  std::unique_ptr<Prefs> prefs = OpenPrefsStore(file);
+  EXPECT_EQ(prefs->GetInt("old"), 3);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(Aside().empty());
+}
+
+}  // namespace
+}  // namespace engine

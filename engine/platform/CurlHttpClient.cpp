@@ -19,7 +19,10 @@ struct Transfer {
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
   bool attached = false;   // added to the multi handle
-  std::string setupError;  // set when the request could not be built
+  std::string url;         // where the current leg of the transfer goes
+  bool sendsForm = false;  // a POST whose form is (still) sent
+  long redirects = 0;
+  std::string setupError;  // set when the request could not be built or a redirect was refused
   std::vector<std::uint8_t> body;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   HttpCallback done;
@@ -55,6 +58,26 @@ bool IsSafeName(std::string_view name) {
   return !name.empty() && IsSafeText(name) && name.find_first_of(":; \t") == std::string_view::npos;
 }
 
+// The scheme and host of an address as curl reads it (lower case; the host empty
+// for addresses without one, as file:); false for one it cannot read.
+bool SplitUrl(const std::string& url, std::string& scheme, std::string& host) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  for (auto [part, out] : {std::pair{CURLUPART_SCHEME, &scheme}, std::pair{CURLUPART_HOST, &host}}) {
+    char* text = nullptr;
+    if (ok && curl_url_get(u, part, &text, 0) == CURLUE_OK) *out = text;
+    curl_free(text);
+  }
+  ok = ok && !scheme.empty();
+  curl_url_cleanup(u);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ok;
+}
+
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -63,6 +86,15 @@ void InitCurlOnce() {
 }
 
 }  // namespace
+
+std::string RedirectRefusal(const std::string& from, const std::string& to, long status, bool sentForm) {
+  std::string fromScheme, fromHost, toScheme, toHost;
+  if (!SplitUrl(from, fromScheme, fromHost) || !SplitUrl(to, toScheme, toHost)) return "not an address";
+  if (toScheme != "http" && toScheme != "https") return "to a " + toScheme + " address";
+  if (fromScheme == "https" && toScheme == "http") return "from https down to http";
+  if (sentForm && (status == 307 || status == 308) && fromHost != toHost) return "the form would be sent to another host";
+  return "";
+}
 
 struct CurlHttpClient::Impl {
   HttpClientOptions options;
@@ -76,6 +108,9 @@ struct CurlHttpClient::Impl {
   HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers,
                       HttpCallback done);
   std::unique_ptr<Transfer> Take(HttpRequestId id);
+  // Starts the next leg of a transfer answered with a redirect; false when it ends
+  // here (no redirect, or one refused: then setupError says why).
+  bool FollowRedirect(Transfer& t);
   static HttpResponse Finish(Transfer& t, CURLcode result);
 };
 
@@ -104,12 +139,12 @@ std::string CurlHttpClient::Impl::Setup(Transfer& t, const std::string& url, con
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
+  // Redirects are followed in FollowRedirect, where each leg is checked.
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-  if (curl_easy_setopt(e, CURLOPT_URL, url.c_str()) != CURLE_OK) return "invalid address";
+  t.url = url;
+  if (curl_easy_setopt(e, CURLOPT_URL, t.url.c_str()) != CURLE_OK) return "invalid address";
 
   if (form) {
     t.mime = curl_mime_init(e);
@@ -123,6 +158,7 @@ std::string CurlHttpClient::Impl::Setup(Transfer& t, const std::string& url, con
       }
     }
     curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+    t.sendsForm = true;
   } else {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   }
@@ -157,6 +193,38 @@ std::unique_ptr<Transfer> CurlHttpClient::Impl::Take(HttpRequestId id) {
     t->attached = false;
   }
   return t;
+}
+
+bool CurlHttpClient::Impl::FollowRedirect(Transfer& t) {
+  long status = 0;
+  char* location = nullptr;
+  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+  if (!IsRedirect(status) || !location) return false;  // a redirect with nowhere to go is the answer
+  const std::string next = location;  // owned by the handle, which is about to change
+  std::string why = t.redirects >= options.maxRedirects ? "too many redirects"
+                                                        : RedirectRefusal(t.url, next, status, t.sendsForm);
+  if (!why.empty()) {
+    t.setupError = "redirect to " + next + " refused: " + why;
+    return false;
+  }
+  curl_multi_remove_handle(multi, t.easy);
+  t.attached = false;
+  if (t.sendsForm && status != 307 && status != 308) {
+    curl_easy_setopt(t.easy, CURLOPT_HTTPGET, 1L);
+    t.sendsForm = false;
+  }
+  ++t.redirects;
+  t.url = next;
+  t.body.clear();
+  t.errorBuffer[0] = '\0';
+  if (curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str()) != CURLE_OK ||
+      curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+    t.setupError = "cannot follow the redirect to " + next;
+    return false;
+  }
+  t.attached = true;
+  return true;
 }
 
 HttpResponse CurlHttpClient::Impl::Finish(Transfer& t, CURLcode result) {
@@ -246,8 +314,10 @@ void CurlHttpClient::Poll() {
   }
   std::sort(finished.begin(), finished.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [id, result] : finished) {
+    auto it = s.transfers.find(id);
+    if (it == s.transfers.end()) continue;
+    if (result == CURLE_OK && s.FollowRedirect(*it->second)) continue;
     std::unique_ptr<Transfer> t = s.Take(id);
-    if (!t) continue;
     const HttpResponse r = Impl::Finish(*t, result);
     HttpCallback done = std::move(t->done);
     t.reset();

@@ -15,25 +15,10 @@ TEST(SdlDeviceTest, LocaleNamesItsLanguageInEnglish) {
   for (const Case& c : cases) EXPECT_EQ(SystemLanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
-TEST(SdlDeviceTest, OnlyUrlsReachTheOpener) {
-  struct Case {
-    const char* url;
-    bool ok;
-  } cases[] = {{"https://example.com/x?a=1&b=2", true},
-               {"market://details?id=com.zelk.carfix", true},
-               {"mailto:someone@example.com", true},
-               {"--help", false},  // would be an option of the opener
-               {"-a https://x", false},
-               {"/etc/passwd", false},
-               {"example.com", false},
-               {"https://a b", false},
-               {"https://a\nb", false},
-               {"1http://x", false},
-               {"http:", false},
-               {"", false}};
-  for (const Case& c : cases) EXPECT_EQ(IsOpenableUrl(c.url), c.ok) << c.url;
+TEST(SdlDeviceTest, OnlyAllowedLinksReachTheOpener) {
   SdlDevice device;
-  EXPECT_FALSE(device.OpenUrl("--version"));
+  EXPECT_FALSE(device.OpenUrl("--version"));  // would be an option of the opener
+  EXPECT_FALSE(device.OpenUrl("file:///etc/passwd"));
 }
 
 TEST(SdlDeviceTest, FactsComeFromTheSystem) {

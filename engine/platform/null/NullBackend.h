@@ -43,13 +43,16 @@ class NullAudioMixer final : public AudioMixer {
 
 class NullDevice final : public Device {
  public:
-  bool OpenUrl(const std::string& url) override {
+  void Quit() override { quitCalled = true; }
+  // Every link that passed the check, in order.
+  std::vector<std::string> openedUrls;
+  bool quitCalled = false;
+
+ protected:
+  bool Open(const std::string& url) override {
     openedUrls.push_back(url);
     return true;
   }
-  void Quit() override { quitCalled = true; }
-  std::vector<std::string> openedUrls;
-  bool quitCalled = false;
 };
 
 class NullBackend final : public Backend {

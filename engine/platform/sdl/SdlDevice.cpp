@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -57,19 +58,6 @@ std::string SystemLanguageFromLocale(std::string_view locale) {
   return "Unknown";
 }
 
-bool IsOpenableUrl(std::string_view url) {
-  std::size_t colon = url.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
-  for (std::size_t i = 1; i < colon; ++i) {
-    char c = url[i];
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
-  }
-  for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-  return colon + 1 < url.size();
-}
-
 SdlDevice::SdlDevice() {
   facts.systemLanguage = SystemLanguageFromLocale(LocaleFromEnvironment());
   char host[256] = {};
@@ -84,18 +72,14 @@ SdlDevice::~SdlDevice() {
   Poll();
 }
 
-bool SdlDevice::OpenUrl(const std::string& url) {
-  if (!IsOpenableUrl(url)) {
-    Log::Warning("not opening '" + url + "': not a URL");
-    return false;
-  }
+bool SdlDevice::Open(const std::string& url) {
   std::string program = "xdg-open";
   std::string arg = url;
   char* argv[] = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
-    Log::Warning("cannot start xdg-open for '" + url + "'");
+    Log::Warning("cannot start xdg-open for '" + Printable(url, 200) + "'");
     return false;
   }
   children_.push_back(pid);

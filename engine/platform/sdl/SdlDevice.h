@@ -14,10 +14,6 @@ namespace engine {
 // a language the table does not know is "Unknown".
 std::string SystemLanguageFromLocale(std::string_view locale);
 
-// True for text that has the form "scheme:rest" (RFC 3986 scheme, no spaces or
-// control characters), the only thing handed to the system's opener.
-bool IsOpenableUrl(std::string_view url);
-
 class SdlDevice final : public Device {
  public:
   SdlDevice();
@@ -25,14 +21,16 @@ class SdlDevice final : public Device {
   SdlDevice(const SdlDevice&) = delete;
   SdlDevice& operator=(const SdlDevice&) = delete;
 
-  // Starts `xdg-open URL` (no shell: the link comes from outside). False when the
-  // link is not a URL or the opener could not be started.
-  bool OpenUrl(const std::string& url) override;
   void Quit() override { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
   // Backend side, once per frame: collects finished openers and applies neverSleep.
   void Poll();
+
+ protected:
+  // Starts `xdg-open URL` (no shell: the link comes from outside). False when the
+  // opener could not be started.
+  bool Open(const std::string& url) override;
 
  private:
   bool quitRequested_ = false;

@@ -231,6 +231,67 @@ TEST_F(CurlHttpClientTest, FollowsRedirectsButNotForever) {
   EXPECT_TRUE(loop.isNetworkError);
 }
 
+TEST(RedirectRefusalTest, NoDowngradeAndNoFormToAnotherHost) {
+  struct Case {
+    const char* from;
+    const char* to;
+    long status;
+    bool sentForm;
+    const char* refusal;  // part of the reason, "" when followed
+  } cases[] = {
+      {"https://a.example/x", "https://a.example/y", 302, false, ""},
+      {"http://a.example/x", "https://b.example/y", 301, true, ""},  // the form is not sent again
+      {"https://a.example/x", "http://a.example/y", 302, false, "from https down to http"},
+      {"HTTPS://a.example/x", "http://b.example/y", 307, true, "from https down to http"},
+      {"https://a.example/x", "https://A.EXAMPLE/y", 307, true, ""},
+      {"https://a.example/x", "https://b.example/y", 307, true, "the form would be sent to another host"},
+      {"http://a.example/x", "http://b.example/y", 308, true, "the form would be sent to another host"},
+      {"http://a.example/x", "http://b.example/y", 307, false, ""},  // a GET carries nothing
+      {"http://a.example/x", "file:///etc/passwd", 302, false, "to a file address"},
+      {"http://a.example/x", "ftp://a.example/f", 302, false, "to a ftp address"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = RedirectRefusal(c.from, c.to, c.status, c.sentForm);
+    if (*c.refusal == '\0')
+      EXPECT_EQ(why, "") << c.from << " -> " << c.to;
+    else
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << c.from << " -> " << c.to << ": " << why;
+  }
+}
+
+// A 307 or 308 keeps the method and body: the form may follow only to the same host.
+TEST_F(CurlHttpClientTest, AFormIsSentAgainOnlyToTheSameHost) {
+  TestHttpServer other;
+  other.On("/stolen", Reply::Text("thanks"));
+  server_.On("/same", Reply::Redirect("/target", 307));
+  server_.On("/target", Reply::Text("kept"));
+  server_.On("/away", Reply::Redirect("http://localhost:" + std::to_string(other.Port()) + "/stolen", 307));
+  server_.On("/away-found", Reply::Redirect("http://localhost:" + std::to_string(other.Port()) + "/stolen", 302));
+  auto post = [&](const char* path) {
+    return Await([&](HttpCallback cb) { return client_.Post(server_.Url(path), {{"token", "secret"}}, {}, std::move(cb)); });
+  };
+
+  const HttpResponse same = post("/same");
+  EXPECT_FALSE(same.isNetworkError) << same.error;
+  EXPECT_EQ(same.Text(), "kept");
+  ASSERT_EQ(server_.Requests().size(), 2u);
+  EXPECT_EQ(server_.Requests()[1].method, "POST");
+  EXPECT_EQ(server_.Requests()[1].Field("token"), "secret");
+
+  const HttpResponse away = post("/away");
+  EXPECT_TRUE(away.isNetworkError);
+  EXPECT_NE(away.error.find("the form would be sent to another host"), std::string::npos) << away.error;
+  EXPECT_EQ(other.RequestCount(), 0u) << "the other host never saw the form";
+
+  // After 302 the request goes on as a GET, without the form.
+  const HttpResponse found = post("/away-found");
+  EXPECT_FALSE(found.isNetworkError) << found.error;
+  EXPECT_EQ(found.Text(), "thanks");
+  ASSERT_EQ(other.RequestCount(), 1u);
+  EXPECT_EQ(other.Requests()[0].method, "GET");
+  EXPECT_TRUE(other.Requests()[0].form.empty());
+}
+
 TEST_F(CurlHttpClientTest, ACancelledRequestNeverCallsBack) {
   server_.On("/slow", Reply::Text("late").Delayed(200ms));
   bool called = false;

@@ -10,8 +10,61 @@ namespace engine {
 
 enum class ScreenOrientation { Portrait, Landscape };
 
+// The system language by the engine's numbering, which the SDK's servers and the
+// plugin's dialogs know languages by. Chinese as such is never reported: a locale
+// tells its script or region, and so which of the two written forms it uses.
+enum class SystemLanguage {
+  Afrikaans,
+  Arabic,
+  Basque,
+  Belarusian,
+  Bulgarian,
+  Catalan,
+  Chinese,
+  Czech,
+  Danish,
+  Dutch,
+  English,
+  Estonian,
+  Faroese,
+  Finnish,
+  French,
+  German,
+  Greek,
+  Hebrew,
+  Hungarian,
+  Icelandic,
+  Indonesian,
+  Italian,
+  Japanese,
+  Korean,
+  Latvian,
+  Lithuanian,
+  Norwegian,
+  Polish,
+  Portuguese,
+  Romanian,
+  Russian,
+  SerboCroatian,
+  Slovak,
+  Slovenian,
+  Spanish,
+  Swedish,
+  Thai,
+  Turkish,
+  Ukrainian,
+  Vietnamese,
+  ChineseSimplified,
+  ChineseTraditional,
+  Unknown,
+};
+
+// The system language of a locale text, POSIX ("sr_RS.UTF-8", "zh_TW.Big5", "C") or
+// BCP 47 ("zh-Hant-HK"). "C", "POSIX" and empty mean English.
+SystemLanguage SystemLanguageFromLocale(std::string_view locale);
+
 struct DeviceFacts {
-  std::string systemLanguage = "English";  // the system language's English name
+  SystemLanguage systemLanguage = SystemLanguage::English;
   std::string deviceName = "desktop";
   std::string deviceModel = "pc";
   std::string bundleIdentifier = "com.zelk.carfix";

@@ -1,8 +1,6 @@
 #include "sdk/core/DevInfo.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -11,45 +9,25 @@
 namespace Zelk::Ads::SDK {
 namespace {
 
-struct Language {
-  const char* name;
-  const char* code;
-};
-
-// In system-language order; the servers and the plugin's dialogs know languages by
-// these numbers. Languages without a code of their own are reported as English.
-constexpr std::array<Language, DevInfo::kUnknownLanguage> kLanguages{{
-    {"Afrikaans", "AF"},      {"Arabic", "AR"},      {"Basque", "EN"},     {"Belarusian", "BE"},
-    {"Bulgarian", "BG"},      {"Catalan", "EN"},     {"Chinese", "EN"},    {"Czech", "CZ"},
-    {"Danish", "DK"},         {"Dutch", "NL"},       {"English", "EN"},    {"Estonian", "EE"},
-    {"Faroese", "EN"},        {"Finnish", "FI"},     {"French", "FR"},     {"German", "DE"},
-    {"Greek", "GR"},          {"Hebrew", "HE"},      {"Hungarian", "HU"},  {"Icelandic", "EN"},
-    {"Indonesian", "ID"},     {"Italian", "IT"},     {"Japanese", "JP"},   {"Korean", "KO"},
-    {"Latvian", "LV"},        {"Lithuanian", "EN"},  {"Norwegian", "NO"},  {"Polish", "PL"},
-    {"Portuguese", "PT"},     {"Romanian", "RO"},    {"Russian", "RU"},    {"Serbo-Croatian", "HR"},
-    {"Slovak", "SK"},         {"Slovenian", "SL"},   {"Spanish", "ES"},    {"Swedish", "SV"},
-    {"Thai", "TH"},           {"Turkish", "TR"},     {"Ukrainian", "UA"},  {"Vietnamese", "VI"},
-    {"Chinese (simplified)", "ZH"}, {"Chinese (traditional)", "ZH"},
+// The two-letter codes of the system languages, by their number; languages without
+// a code of their own are reported as English.
+constexpr std::array<const char*, DevInfo::kUnknownLanguage> kLanguageCodes{{
+    "AF", "AR", "EN", "BE", "BG", "EN", "EN", "CZ", "DK", "NL",  // Afrikaans .. Dutch
+    "EN", "EE", "EN", "FI", "FR", "DE", "GR", "HE", "HU", "EN",  // English .. Icelandic
+    "ID", "IT", "JP", "KO", "LV", "EN", "NO", "PL", "PT", "RO",  // Indonesian .. Romanian
+    "RU", "HR", "SK", "SL", "ES", "SV", "TH", "TR", "UA", "VI",  // Russian .. Vietnamese
+    "ZH", "ZH",                                                  // Chinese (simplified), (traditional)
 }};
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
+static_assert(DevInfo::kUnknownLanguage == static_cast<int>(engine::SystemLanguage::Unknown),
+              "the SDK numbers languages as the platform does");
 
 }  // namespace
 
 std::unique_ptr<DevInfo> DevInfo::mc_this;
 
-int DevInfo::SystemLanguageNumber(std::string_view englishName) {
-  for (std::size_t i = 0; i < kLanguages.size(); ++i)
-    if (SameIgnoringCase(kLanguages[i].name, englishName)) return static_cast<int>(i);
-  return kUnknownLanguage;
-}
-
 std::string DevInfo::LanguageCode(int systemLanguageNumber) {
   if (systemLanguageNumber < 0 || systemLanguageNumber >= kUnknownLanguage) return "EN";
-  return kLanguages[systemLanguageNumber].code;
+  return kLanguageCodes[systemLanguageNumber];
 }
 
 DevInfo::DevInfo(engine::Backend& backend, IdbLocal& store, std::string _packageName, EStoreType _eStoreType)
@@ -86,7 +64,7 @@ std::string DevInfo::_OPERATING_SYSTEM() const {
 std::string DevInfo::_MAKE() const { return m_backend.GetDevice().facts.deviceName; }
 std::string DevInfo::_MODEL() const { return m_backend.GetDevice().facts.deviceModel; }
 
-int DevInfo::SystemLanguageNumber() const { return SystemLanguageNumber(m_backend.GetDevice().facts.systemLanguage); }
+int DevInfo::SystemLanguageNumber() const { return static_cast<int>(m_backend.GetDevice().facts.systemLanguage); }
 
 std::string DevInfo::_DEVICE_LANGUAGE() const { return LanguageCode(SystemLanguageNumber()); }
 

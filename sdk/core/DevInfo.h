@@ -59,12 +59,9 @@ class IDevInfoW {
 
 class DevInfo final : public DevInfoBase, public IDevInfo, public IDevInfoW {
  public:
-  // The system language numbers: 0 Afrikaans ... 41 Chinese (traditional); 42 and
-  // above are languages the SDK does not know.
+  // The system language numbers (engine::SystemLanguage): 0 Afrikaans ... 41 Chinese
+  // (traditional); 42 and above are languages the SDK does not know.
   static constexpr int kUnknownLanguage = 42;
-  // The number of a system language by its English name (as the platform layer
-  // reports it, case ignored); kUnknownLanguage for any other name.
-  static int SystemLanguageNumber(std::string_view englishName);
   // The two-letter code the servers know a language number by; "EN" for unknown ones.
   static std::string LanguageCode(int systemLanguageNumber);
 

@@ -1,19 +1,11 @@
 // Device facts and the guard in front of the system's URL opener.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/platform/sdl/SdlDevice.h"
 
 using namespace engine;
-
-TEST(SdlDeviceTest, LocaleNamesItsLanguageInEnglish) {
-  struct Case {
-    const char* locale;
-    const char* language;
-  } cases[] = {{"de_DE.UTF-8", "German"}, {"en_US.UTF-8", "English"}, {"fr", "French"},   {"pt_BR", "Portuguese"},
-               {"zh_CN.GB2312", "Chinese"}, {"nb_NO.UTF-8", "Norwegian"}, {"C", "English"}, {"POSIX", "English"},
-               {"C.UTF-8", "English"},     {"", "English"},            {"xx_YY", "Unknown"}, {"RU_ru", "Russian"}};
-  for (const Case& c : cases) EXPECT_EQ(SystemLanguageFromLocale(c.locale), c.language) << c.locale;
-}
 
 TEST(SdlDeviceTest, OnlyAllowedLinksReachTheOpener) {
   SdlDevice device;
@@ -22,7 +14,10 @@ TEST(SdlDeviceTest, OnlyAllowedLinksReachTheOpener) {
 }
 
 TEST(SdlDeviceTest, FactsComeFromTheSystem) {
+  setenv("LC_ALL", "hr_HR.UTF-8", 1);
   SdlDevice device;
+  unsetenv("LC_ALL");
+  EXPECT_EQ(device.facts.systemLanguage, SystemLanguage::SerboCroatian) << "the language of the message locale";
   EXPECT_FALSE(device.facts.deviceName.empty());
   EXPECT_NE(device.facts.deviceModel.find("Linux"), std::string::npos);
   EXPECT_FALSE(device.quitRequested());

@@ -18,26 +18,18 @@ class DevInfoTest : public testing::Test {
 };
 
 TEST_F(DevInfoTest, LanguageCodesByTheirSystemLanguage) {
-  const std::pair<const char*, const char*> table[] = {
-      {"Afrikaans", "AF"},  {"Arabic", "AR"},     {"Basque", "EN"},    {"Belarusian", "BE"}, {"Bulgarian", "BG"},
-      {"Catalan", "EN"},    {"Chinese", "EN"},    {"Czech", "CZ"},     {"Danish", "DK"},     {"Dutch", "NL"},
-      {"English", "EN"},    {"Estonian", "EE"},   {"Faroese", "EN"},   {"Finnish", "FI"},    {"French", "FR"},
-      {"German", "DE"},     {"Greek", "GR"},      {"Hebrew", "HE"},    {"Hungarian", "HU"},  {"Icelandic", "EN"},
-      {"Indonesian", "ID"}, {"Italian", "IT"},    {"Japanese", "JP"},  {"Korean", "KO"},     {"Latvian", "LV"},
-      {"Lithuanian", "EN"}, {"Norwegian", "NO"},  {"Polish", "PL"},    {"Portuguese", "PT"}, {"Romanian", "RO"},
-      {"Russian", "RU"},    {"Serbo-Croatian", "HR"}, {"Slovak", "SK"}, {"Slovenian", "SL"}, {"Spanish", "ES"},
-      {"Swedish", "SV"},    {"Thai", "TH"},       {"Turkish", "TR"},   {"Ukrainian", "UA"},  {"Vietnamese", "VI"},
-      {"Chinese (simplified)", "ZH"}, {"Chinese (traditional)", "ZH"},
+  const char* codes[] = {
+      "AF", "AR", "EN", "BE", "BG", "EN", "EN", "CZ", "DK", "NL", "EN", "EE", "EN", "FI", "FR", "DE", "GR", "HE", "HU", "EN", "ID",
+      "IT", "JP", "KO", "LV", "EN", "NO", "PL", "PT", "RO", "RU", "HR", "SK", "SL", "ES", "SV", "TH", "TR", "UA", "VI", "ZH", "ZH",
   };
+  ASSERT_EQ(std::size(codes), static_cast<std::size_t>(DevInfo::kUnknownLanguage));
   DevInfo info = Make();
-  for (int number = 0; number < static_cast<int>(std::size(table)); ++number) {
-    const auto& [name, code] = table[number];
-    EXPECT_EQ(DevInfo::SystemLanguageNumber(name), number) << name;
-    EXPECT_EQ(DevInfo::LanguageCode(number), code) << name;
+  for (int number = 0; number < DevInfo::kUnknownLanguage; ++number) {
+    EXPECT_EQ(DevInfo::LanguageCode(number), codes[number]) << number;
     // Read anew on every call, from the platform's facts.
-    h.backend().device.facts.systemLanguage = name;
-    EXPECT_EQ(info._DEVICE_LANGUAGE(), code) << name;
-    EXPECT_EQ(info.SystemLanguageNumber(), number) << name;
+    h.backend().device.facts.systemLanguage = static_cast<engine::SystemLanguage>(number);
+    EXPECT_EQ(info._DEVICE_LANGUAGE(), codes[number]) << number;
+    EXPECT_EQ(info.SystemLanguageNumber(), number);
   }
 }
 
@@ -45,11 +37,29 @@ TEST_F(DevInfoTest, UnknownLanguagesAreEnglish) {
   EXPECT_EQ(DevInfo::LanguageCode(42), "EN");
   EXPECT_EQ(DevInfo::LanguageCode(1000), "EN");
   EXPECT_EQ(DevInfo::LanguageCode(-1), "EN");
-  EXPECT_EQ(DevInfo::SystemLanguageNumber("Klingon"), 42);
-  EXPECT_EQ(DevInfo::SystemLanguageNumber(""), 42);
-  EXPECT_EQ(DevInfo::SystemLanguageNumber("gERMAN"), 15) << "case is not the platform's concern";
-  h.backend().device.facts.systemLanguage = "Esperanto";
+  h.backend().device.facts.systemLanguage = engine::SystemLanguage::Unknown;
   EXPECT_EQ(Make()._DEVICE_LANGUAGE(), "EN");
+  EXPECT_EQ(Make().SystemLanguageNumber(), 42);
+}
+
+// From the system's locale text through the platform's facts to what the servers get.
+// Serbian, Croatian and both Chinese forms used to reach them as "EN": the platform
+// named them "SerboCroatian" and "Chinese", which the SDK's table did not know as such.
+TEST_F(DevInfoTest, TheDeviceLanguageOfRealLocales) {
+  struct Case {
+    const char* locale;
+    const char* code;
+    int number;  // what the plugin's dialogs are given
+  } cases[] = {
+      {"sr_RS.UTF-8", "HR", 31}, {"hr_HR.UTF-8", "HR", 31}, {"zh_CN.UTF-8", "ZH", 40}, {"zh_TW.UTF-8", "ZH", 41},
+      {"zh_HK.UTF-8", "ZH", 41}, {"pt_BR.UTF-8", "PT", 28}, {"en_US.UTF-8", "EN", 10}, {"C", "EN", 10},
+  };
+  DevInfo info = Make();
+  for (const Case& c : cases) {
+    h.backend().device.facts.systemLanguage = engine::SystemLanguageFromLocale(c.locale);
+    EXPECT_EQ(info._DEVICE_LANGUAGE(), c.code) << c.locale;
+    EXPECT_EQ(info.SystemLanguageNumber(), c.number) << c.locale;
+  }
 }
 
 TEST_F(DevInfoTest, OperatingSystemCodeByStore) {

@@ -73,7 +73,7 @@ class NetFixture : public testing::Test {
  public:
   NetFixture() {
     auto& facts = h.backend().device.facts;
-    facts.systemLanguage = "German";
+    facts.systemLanguage = engine::SystemLanguage::German;
     facts.deviceName = "TestMake";
     facts.deviceModel = "TestModel";
     h.backend().screen = {1280, 720};

@@ -19,24 +19,6 @@ namespace engine {
 
 namespace {
 
-struct LanguageName {
-  const char* code;
-  const char* name;
-};
-
-// ISO 639-1 codes of the languages the game's table names.
-constexpr LanguageName kLanguages[] = {
-    {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-    {"ca", "Catalan"},   {"zh", "Chinese"},    {"cs", "Czech"},      {"da", "Danish"},     {"nl", "Dutch"},
-    {"en", "English"},   {"et", "Estonian"},   {"fo", "Faroese"},    {"fi", "Finnish"},    {"fr", "French"},
-    {"de", "German"},    {"el", "Greek"},      {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
-    {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},
-    {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},
-    {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sh", "SerboCroatian"}, {"sr", "SerboCroatian"},
-    {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},
-    {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
-};
-
 std::string LocaleFromEnvironment() {
   // The order glibc consults for message texts.
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -45,18 +27,6 @@ std::string LocaleFromEnvironment() {
 }
 
 }  // namespace
-
-std::string SystemLanguageFromLocale(std::string_view locale) {
-  std::string code;
-  for (char c : locale) {
-    if (!std::isalpha(static_cast<unsigned char>(c))) break;
-    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (code.empty() || code == "c" || code == "posix") return "English";
-  for (const auto& l : kLanguages)
-    if (code == l.code) return l.name;
-  return "Unknown";
-}
 
 SdlDevice::SdlDevice() {
   facts.systemLanguage = SystemLanguageFromLocale(LocaleFromEnvironment());

@@ -9,11 +9,6 @@
 
 namespace engine {
 
-// The English name of a locale's language ("de_DE.UTF-8" -> "German"), in the
-// names the game's language table uses. "C", "POSIX" and empty mean English;
-// a language the table does not know is "Unknown".
-std::string SystemLanguageFromLocale(std::string_view locale);
-
 class SdlDevice final : public Device {
  public:
   SdlDevice();

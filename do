@@ -67,7 +67,8 @@ cmd_test() {
 cmd_bench() {
   cmd_deps
   configure build/bench Release OFF
-  cmake --build build/bench -j "$JOBS" --target benchmarks
+  # The game's benchmarks run the program itself on the built asset tree.
+  cmake --build build/bench -j "$JOBS" --target benchmarks carfix assets
   local b
   for b in build/bench/bench/bench_*; do
     [ -x "$b" ] || continue

@@ -33,6 +33,7 @@ std::string Usage() {
          "                       default 2)\n"
          "  --script FILE        play pointer input from FILE and quit at its end (see README)\n"
          "  --screenshot-dir DIR where a script's screenshots go (default ./screenshots)\n"
+         "  --frame-stats FILE   write every frame's time to FILE when the program ends\n"
          "  --software           draw with the software renderer (scripted runs always do)\n"
          "  --seed N             seed the random source (scripted runs default to 1)\n"
          "  --help               show this\n";
@@ -64,6 +65,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.script = value();
     } else if (a == "--screenshot-dir") {
       o.screenshotDir = value();
+    } else if (a == "--frame-stats") {
+      o.frameStats = value();
     } else if (a == "--software") {
       o.software = true;
     } else if (a == "--seed") {

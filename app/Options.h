@@ -17,6 +17,7 @@ struct Options {
   int scene = 2;
   std::string script;     // a scripted run when set
   std::string screenshotDir = "screenshots";
+  std::string frameStats;  // where to write every frame's time at the end, when set
   bool software = false;
   std::optional<std::uint32_t> seed;
   bool help = false;

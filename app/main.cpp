@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/FrameStats.h"
 #include "app/Options.h"
 #include "app/Scenes.h"
 #include "engine/assets/Resources.h"
@@ -77,7 +78,7 @@ void Frame(engine::Engine& engine, float delta) {
   }
 }
 
-int Run(const app::Options& o) {
+int Run(const app::Options& o, std::chrono::steady_clock::time_point programStart) {
   if (!o.dataDir.empty()) setenv("ZELK_DATA_DIR", o.dataDir.c_str(), 1);
   bool scripted = !o.script.empty();
   // Parse first: a bad script should fail before a window opens.
@@ -94,8 +95,18 @@ int Run(const app::Options& o) {
   engine::SdlBackend sdl(bo);
   engine::ScriptedBackend scriptedBackend(sdl);
   engine::Backend& backend = scripted ? static_cast<engine::Backend&>(scriptedBackend) : sdl;
+  app::FrameStatsBackend frameStats(backend, programStart);
+  bool timed = !o.frameStats.empty();
+  // Written however the run ends, once the engine is gone.
+  struct WriteStats {
+    const app::FrameStatsBackend& stats;
+    const std::string& path;
+    ~WriteStats() {
+      if (!path.empty() && !stats.Write(path)) engine::Log::Error("cannot write the frame stats to " + path);
+    }
+  } writeStats{frameStats, o.frameStats};
 
-  engine::Engine engine(backend);
+  engine::Engine engine(timed ? static_cast<engine::Backend&>(frameStats) : backend);
   engine.SetPrefs(OpenPrefs(o, scripted));
   // The modules that listen to the loop must exist before the first frame.
   engine.Module<engine::EventSystem>();
@@ -168,6 +179,7 @@ int Run(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  auto programStart = std::chrono::steady_clock::now();
   app::Options options;
   try {
     options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -180,7 +192,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return Run(options);
+    return Run(options, programStart);
   } catch (const engine::ScriptError& e) {
     std::cerr << e.what() << "\n";
     return 1;

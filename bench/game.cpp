@@ -9,7 +9,13 @@
 //   level keeps from what it leaks), on the SDL software backend so that textures are
 //   really made;
 // - the frame time (Tick + Render) in a car level's stage one on the SDL software
-//   backend at two window sizes, and on the null backend (the engine's work alone).
+//   backend at two window sizes, and on the null backend (the engine's work alone);
+// - the frame times of the real program playing tests/scripts/game_walk.script (main
+//   menu, a car through its three stages, the finish) at 1280x720 and 1920x1080, as
+//   written by its --frame-stats option: percentiles, the longest frame, and how many
+//   frames missed 60 and 30 frames a second;
+// - the resident memory over twenty cars played one after the other through all their
+//   stages in one process, and how much it still grows from the 12th car on.
 // SDL runs on its dummy video and audio drivers: no display or sound card needed.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +36,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -41,6 +48,10 @@
 #include "game/GameScene.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
+#include "game/repair/QuestManager.h"
+#include "game/tools/CarDnoHandle.h"
+#include "game/tools/CarHandle.h"
+#include "engine/ui/Button.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/StateManager.h"
 
@@ -147,6 +158,62 @@ struct Game {
     Frame();
     return InStageOne();
   }
+  // Frames until `done` holds; false when it did not within `seconds` of game time.
+  template <class F>
+  bool FramesUntil(F done, double seconds) {
+    double until = engine.time().time() + seconds;
+    while (!done() && engine.time().time() < until) Frame();
+    return done();
+  }
+  bool InStage(Enumerators::StateRepair stage) {
+    ZelkProject::GameCar* car = Car();
+    return car && car->StateRepair() == stage;
+  }
+  // A button's click, as a tap on it gives it.
+  bool Click(std::string_view path) {
+    engine::GameObject* o = engine.Find(path);
+    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+    if (!button) return false;
+    button->onClick.Invoke();
+    return true;
+  }
+  // A car from the car selection through its three stages to the finish and back to
+  // the selection, its spots repaired the way each does it when its tool is done.
+  // Empty when all went well, else what did not happen.
+  std::string PlayThrough(Enumerators::Level level) {
+    using Stage = Enumerators::StateRepair;
+    auto& quests = AppManager::QuestManager();
+    if (!PlayToStageOne(level)) return "stage one was not reached";
+    for (auto& [tool, spots] : Car()->RepairsFirst())
+      for (auto& spot : spots) {
+        spot->SetIsRepair(true);
+        spot->Quest()->Complicting();
+        quests.CheckComplictQuest(Stage::First, std::string(Enumerators::Name(spot->_tools)));
+      }
+    Frame();
+    if (!Click("Canvas/GamePage/Button_Next/Button_Next") || !FramesUntil([&] { return InStage(Stage::Second); }, 5))
+      return "stage two was not reached";
+    Frame();
+    for (auto& [tool, spots] : Car()->RepairsSecondSpots())
+      for (auto& spot : spots) {
+        spot->SetIsRepair(true);
+        spot->Quest()->Complicting();
+        quests.CheckComplictQuest(Stage::Second, std::string(Enumerators::Name(spot->Tools)));
+      }
+    Frame();
+    if (!Click("Canvas/GamePage/Button_Next/Button_Next") || !FramesUntil([&] { return InStage(Stage::Third); }, 5))
+      return "stage three was not reached";
+    for (int i = 0; i < 30; ++i) Frame();
+    if (!Click("Canvas/GamePage/Button_Next/Button_Next") || !FramesUntil([&] { return InStage(Stage::Finish); }, 5))
+      return "the finish was not reached";
+    for (int i = 0; i < 120; ++i) Frame();
+    auto& states = AppManager::StateManager();
+    if (!Click("CanvasPopup/FinishPopup/Button_Back/Button_Back") ||
+        !FramesUntil([&] { return states.State() == Enumerators::AppState::CHOOSE_CAR; }, 5))
+      return "the finish popup did not return to the car selection";
+    for (int i = 0; i < 30; ++i) Frame();
+    return {};
+  }
   // What the game page's back button does, less its click.
   void TearDownLevel() {
     AppManager::GameManager().Get().DistroyGame();
@@ -216,79 +283,192 @@ void BM_MemoryMenuAndCarLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryMenuAndCarLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The real program, from posix_spawn to its exit, with a script that quits after the
-// first frame (which shows the main menu).
-void BM_ProcessStartToMainMenu(benchmark::State& state) {
+// carfix of this build tree, or an empty path (and the benchmark skipped) when it or
+// its asset tree is not built.
+fs::path Carfix(benchmark::State& state) {
   fs::path build = BuildDir();
   fs::path carfix = build / "app" / "carfix";
-  fs::path assets = build / "assets";
   std::error_code ec;
-  if (!fs::is_regular_file(carfix, ec) || !fs::is_directory(assets, ec)) {
-    state.SkipWithError(("carfix is not built: no " + carfix.string() + " or " + assets.string() +
-                         " (build the targets carfix and assets)")
-                            .c_str());
-    return;
+  if (fs::is_regular_file(carfix, ec) && fs::is_directory(build / "assets", ec)) return carfix;
+  state.SkipWithError(("carfix is not built: no " + carfix.string() + " or " + (build / "assets").string() +
+                       " (build the targets carfix and assets)")
+                          .c_str());
+  return {};
+}
+
+// The real program on SDL's dummy drivers with its saved data in the scratch folder,
+// its output dropped and its errors kept in a file for the message of a failed run.
+class Program {
+ public:
+  Program(const fs::path& carfix, std::vector<std::string> options) : errors_(g_scratch / "carfix_stderr.txt") {
+    args_ = {carfix.string(), "--asset-root", (carfix.parent_path().parent_path() / "assets").string(), "--data-dir",
+             (g_scratch / "data").string()};
+    args_.insert(args_.end(), options.begin(), options.end());
+    env_ = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0) env_.push_back(v);
+    }
+    posix_spawn_file_actions_init(&files_);
+    posix_spawn_file_actions_addopen(&files_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files_, STDERR_FILENO, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  fs::path script = g_scratch / "quit_after_first_frame.txt";
-  std::ofstream(script) << "# the first frame is drawn before the script runs\nquit\n";
-  fs::path errors = g_scratch / "carfix_stderr.txt";
+  ~Program() { posix_spawn_file_actions_destroy(&files_); }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
-  std::vector<std::string> args = {carfix.string(),  "--software",     "--scene", std::to_string(kGameScene),
-                                   "--script",       script.string(), "--screenshot-dir", (g_scratch / "shots").string(),
-                                   "--asset-root",   assets.string(), "--data-dir", (g_scratch / "data").string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  for (char** e = environ; *e; ++e) {
-    std::string s = *e;
-    if (s.rfind("SDL_VIDEODRIVER=", 0) != 0 && s.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(s);
+  // Starts it; 0 (and the benchmark skipped) when it cannot be.
+  pid_t Start(benchmark::State& state) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : args_) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env_) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &files_, nullptr, argv.data(), envp.data());
+    if (rc == 0) return pid;
+    state.SkipWithError(("posix_spawn failed: " + std::string(std::strerror(rc))).c_str());
+    return 0;
   }
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-  auto spawn = [&](pid_t& pid) {
-    int rc = posix_spawn(&pid, carfix.c_str(), &files, nullptr, argv.data(), envp.data());
-    if (rc != 0) state.SkipWithError(("posix_spawn failed: " + std::string(std::strerror(rc))).c_str());
-    return rc == 0;
-  };
-  auto endedCleanly = [&](int status) {
+  // True when it ended with status 0; otherwise the benchmark is skipped with its errors.
+  bool EndedCleanly(benchmark::State& state, int status) const {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    std::ifstream in(errors);
+    std::ifstream in(errors_);
     std::string why((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     state.SkipWithError(("carfix did not end cleanly (status " + std::to_string(status) + "): " + why).c_str());
     return false;
-  };
+  }
+  // Runs it to its end.
+  bool Run(benchmark::State& state, rusage* usage = nullptr) {
+    pid_t pid = Start(state);
+    if (!pid) return false;
+    int status = 0;
+    rusage ignored{};
+    while (wait4(pid, &status, 0, usage ? usage : &ignored) < 0 && errno == EINTR) {
+    }
+    return EndedCleanly(state, status);
+  }
 
-  double cpu = 0;
+ private:
+  fs::path errors_;
+  std::vector<std::string> args_;
+  std::vector<std::string> env_;
+  posix_spawn_file_actions_t files_;
+};
+
+// What --frame-stats wrote: the program's start on the monotonic clock and, per frame,
+// its end since that start and its length, in ms.
+struct FrameStats {
+  double startMs = 0;
+  std::vector<double> endMs, lengthMs;
+};
+
+FrameStats ReadFrameStats(const fs::path& file) {
+  FrameStats stats;
+  std::ifstream in(file);
+  std::string line;
+  const std::string startKey = "# program start on the monotonic clock: ";
+  while (std::getline(in, line)) {
+    if (line.rfind(startKey, 0) == 0) stats.startMs = std::stod(line.substr(startKey.size())) / 1e6;
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t index = 0;
+    double end = 0, length = 0;
+    if (std::sscanf(line.c_str(), "%zu %lf %lf", &index, &end, &length) == 3) {
+      stats.endMs.push_back(end);
+      stats.lengthMs.push_back(length);
+    }
+  }
+  return stats;
+}
+
+double MonotonicMs(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
+
+// Twenty cars played through all their stages one after the other in one process
+// (CAR_1 to CAR_12, then CAR_1 to CAR_8 again) on the SDL software backend, as a
+// child plays a long sitting. The resident memory is read at the car selection after
+// each car; "growth_from_12th" is how much it rose from the 12th car to the 20th.
+void BM_MemoryTwentyCars(benchmark::State& state) {
+  if (AssetsMissing(state)) return;
+  for (auto _ : state) {
+    malloc_trim(0);
+    double start = ReadMemory().rss;
+    auto sdl = MakeSdl(1280, 720);
+    auto game = std::make_unique<Game>(*sdl);
+    game->Load();
+    game->Frame();
+    AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::CHOOSE_CAR);
+    for (int i = 0; i < 60; ++i) game->Frame();
+    std::vector<double> after;
+    for (int car = 0; car < 20; ++car) {
+      auto level = static_cast<Enumerators::Level>(static_cast<int>(Enumerators::Level::CAR_1) + car % 12);
+      std::string failed = game->PlayThrough(level);
+      if (!failed.empty()) {
+        state.SkipWithError((std::string(Enumerators::Name(level)) + ": " + failed).c_str());
+        return;
+      }
+      after.push_back(ReadMemory().rss);
+    }
+    if (game->engine.errorCount() > 0) {
+      state.SkipWithError("components raised errors");
+      return;
+    }
+    state.counters["rss_start_MiB"] = start;
+    state.counters["rss_after_1_MiB"] = after[0];
+    state.counters["rss_after_12_MiB"] = after[11];
+    state.counters["rss_after_20_MiB"] = after[19];
+    state.counters["rss_max_MiB"] = *std::max_element(after.begin(), after.end());
+    state.counters["growth_from_12th_MiB"] = after[19] - after[11];
+    state.counters["peak_MiB"] = ReadMemory().peak;
+  }
+  state.SetLabel("SDL software 1280x720, 20 cars through all stages");
+}
+BENCHMARK(BM_MemoryTwentyCars)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real program, from posix_spawn to its exit, with a script that quits after the
+// first frame (which shows the main menu); and from posix_spawn to the end of that
+// first frame, as its --frame-stats tell.
+void BM_ProcessStartToMainMenu(benchmark::State& state) {
+  fs::path carfix = Carfix(state);
+  if (carfix.empty()) return;
+  fs::path script = g_scratch / "quit_after_first_frame.txt";
+  std::ofstream(script) << "# the first frame is drawn before the script runs\nquit\n";
+  fs::path stats = g_scratch / "first_frame.txt";
+  std::vector<std::string> common = {"--software", "--scene", std::to_string(kGameScene), "--script", script.string(),
+                                     "--screenshot-dir", (g_scratch / "shots").string()};
+  std::vector<std::string> timed = common;
+  timed.insert(timed.end(), {"--frame-stats", stats.string()});
+  Program program(carfix, timed);
+
+  double cpu = 0, firstFrame = 0, firstFrameMax = 0;
   bool ok = true;
   for (auto _ : state) {
     auto start = Clock::now();
-    pid_t pid = 0;
-    if (!(ok = spawn(pid))) break;
-    int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    if (!(ok = program.Run(state, &usage))) break;
     state.SetIterationTime(Seconds(start));
-    if (!(ok = endedCleanly(status))) break;
     cpu += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    FrameStats frames = ReadFrameStats(stats);
+    if (frames.endMs.empty()) {
+      state.SkipWithError("carfix wrote no frame stats");
+      ok = false;
+      break;
+    }
+    double toFirst = frames.startMs + frames.endMs.front() - MonotonicMs(start);
+    firstFrame += toFirst;
+    firstFrameMax = std::max(firstFrameMax, toFirst);
   }
   state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["to_first_menu_frame_ms"] = benchmark::Counter(firstFrame, benchmark::Counter::kAvgIterations);
+  state.counters["to_first_menu_frame_max_ms"] = firstFrameMax;
 
   // The program's memory at its menu, in one more (untimed) run that stays there for
   // a second. A spawned child's ru_maxrss also counts the parent's peak (the kernel
   // carries it over the exec), so the child's own VmHWM and VmRSS are read from /proc
   // until it ends; the last reading is kept.
   std::ofstream(script) << "wait 1\nquit\n";
-  pid_t pid = 0;
-  if (ok && spawn(pid)) {
+  Program stay(carfix, common);
+  pid_t pid = ok ? stay.Start(state) : 0;
+  if (pid) {
     Memory last;
     siginfo_t info{};
     for (;;) {
@@ -301,15 +481,57 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (endedCleanly(status)) {
+    if (stay.EndedCleanly(state, status)) {
       state.counters["rss_menu_MiB"] = last.rss;
       state.counters["peak_MiB"] = last.peak;
     }
   }
-  posix_spawn_file_actions_destroy(&files);
   state.SetLabel("carfix --software, SDL dummy driver, exit included");
 }
 BENCHMARK(BM_ProcessStartToMainMenu)->Iterations(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The walk through the game the scripted test plays, in the real program on the
+// software renderer: every frame's length as the program measured it. Arg: the
+// window height (the width is 16:9 of it). The script's pixel checks are laid out
+// for 1280x720; at other sizes they are expected to fail (exit status 4), anything
+// else is a failed run.
+void BM_WalkFrames(benchmark::State& state) {
+  fs::path carfix = Carfix(state);
+  if (carfix.empty()) return;
+  int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
+  fs::path stats = g_scratch / "walk_frames.txt";
+  Program program(carfix, {"--scene", std::to_string(kGameScene), "--script", ZELK_SOURCE_DIR "/tests/scripts/game_walk.script",
+                           "--screenshot-dir", (g_scratch / "walk_shots").string(), "--width", std::to_string(width),
+                           "--height", std::to_string(height), "--frame-stats", stats.string()});
+  std::vector<double> all;
+  for (auto _ : state) {
+    pid_t pid = program.Start(state);
+    if (!pid) return;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    bool pixelsOff = height != 720 && WIFEXITED(status) && WEXITSTATUS(status) == 4;
+    if (!pixelsOff && !program.EndedCleanly(state, status)) return;
+    FrameStats frames = ReadFrameStats(stats);
+    all.insert(all.end(), frames.lengthMs.begin(), frames.lengthMs.end());
+    state.SetIterationTime(std::accumulate(frames.lengthMs.begin(), frames.lengthMs.end(), 0.0) / 1000);
+  }
+  if (all.empty()) {
+    state.SkipWithError("carfix wrote no frame stats");
+    return;
+  }
+  std::sort(all.begin(), all.end());
+  auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * static_cast<double>(all.size())))]; };
+  state.counters["frames"] = static_cast<double>(all.size());
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p90_ms"] = at(0.9);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = all.back();
+  state.counters["over_16.7ms"] = static_cast<double>(all.end() - std::upper_bound(all.begin(), all.end(), kFrameMs));
+  state.counters["over_33ms"] = static_cast<double>(all.end() - std::upper_bound(all.begin(), all.end(), 2 * kFrameMs));
+  state.SetLabel("carfix --script game_walk.script, software renderer " + std::to_string(width) + "x" + std::to_string(height));
+}
+BENCHMARK(BM_WalkFrames)->Arg(720)->Arg(1080)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // In process: backend, engine, the game scene's load and its first rendered frame
 // (the time measured), then the teardown (a counter). Arg 0: null backend; 1: SDL

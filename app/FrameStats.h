@@ -1,0 +1,48 @@
+#pragma once
+// `--frame-stats FILE`: the time of every frame, from the start of its input to the end
+// of its presenting, written as text when the program ends. It wraps the backend the
+// engine draws through, so it sees exactly the engine's own frame and nothing of what
+// a script does between frames (screenshots, pixel checks).
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Backend.h"
+
+namespace app {
+
+class FrameStatsBackend final : public engine::Backend {
+ public:
+  // `programStart`: when main() began; frame ends are counted from it.
+  FrameStatsBackend(engine::Backend& inner, std::chrono::steady_clock::time_point programStart);
+
+  glm::ivec2 ScreenSize() const override { return inner_.ScreenSize(); }
+  void PollEvents(std::vector<engine::InputEvent>& out) override;
+  void Present(const engine::DrawList& list) override;
+  engine::AudioMixer& Audio() override { return inner_.Audio(); }
+  engine::Device& GetDevice() override { return inner_.GetDevice(); }
+  glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override {
+    return inner_.MeasureText(text, fontSize, bold, wrapWidth);
+  }
+  double Now() override { return inner_.Now(); }
+  bool SaveScreenshot(const std::string& path) override { return inner_.SaveScreenshot(path); }
+
+  // One line per frame: its index, its end in ms since the program started and its
+  // own length in ms; two comment lines first say so and give the start on the
+  // system's monotonic clock (so another process can relate the two). False when the
+  // file cannot be written.
+  bool Write(const std::string& path) const;
+
+ private:
+  struct Frame {
+    double endMs;
+    double lengthMs;
+  };
+  engine::Backend& inner_;
+  std::chrono::steady_clock::time_point programStart_;
+  std::chrono::steady_clock::time_point frameStart_{};
+  bool inFrame_ = false;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace app

@@ -181,8 +181,9 @@ void Engine::CommitDeferred() {
 }
 
 void Engine::Render() {
-  DrawList list;
-  list.screen = backend_.ScreenSize();
+  if (!frame_) frame_ = std::make_unique<DrawList>();
+  DrawList& list = *frame_;
+  list.Reset(backend_.ScreenSize());
   collectDraw.Invoke(list);
   backend_.Present(list);
 }

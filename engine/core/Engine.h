@@ -131,6 +131,8 @@ class Engine final {
   std::vector<Ref<Component>> destroyComponents_;
   std::vector<Component*> frameComponents_;
   std::vector<InputEvent> frameEvents_;
+  // The frame being drawn; kept so its storage serves every frame.
+  std::unique_ptr<DrawList> frame_;
   bool quitRequested_ = false;
   int errorCount_ = 0;
   std::unique_ptr<SceneManager> scenes_;  // last: its scenes end before the rest

@@ -45,9 +45,17 @@ struct DrawCommand {
 };
 
 struct DrawList {
+  static constexpr Color kDefaultClear{0.55f, 0.8f, 0.95f, 1};
   glm::ivec2 screen{1280, 720};
-  Color clearColor{0.55f, 0.8f, 0.95f, 1};
+  Color clearColor = kDefaultClear;
   std::vector<DrawCommand> commands;
+
+  // Empty again for a new frame, keeping the storage of the commands.
+  void Reset(glm::ivec2 size) {
+    screen = size;
+    clearColor = kDefaultClear;
+    commands.clear();
+  }
 
   void Quad(const DrawQuad& q) { commands.push_back({DrawCommand::Kind::Quad, q, {}, {}, {}}); }
   void Text(const DrawText& t) { commands.push_back({DrawCommand::Kind::Text, {}, t, {}, {}}); }

@@ -193,14 +193,20 @@ void DrawParticles(DrawList& list, const View& view, const ParticleSystem& ps, f
   }
 }
 
+}  // namespace
+
 // A drawable outside every canvas, waiting to be sorted.
-struct WorldItem {
+struct render_detail::WorldItem {
   int order;
-  Kind kind;
+  ui_detail::Kind kind;
   const Component* component;
   glm::mat4 matrix;
   const RectTransform* rect;
 };
+
+namespace {
+
+using render_detail::WorldItem;
 
 void CollectWorld(GameObject& o, const glm::mat4& parent, std::vector<WorldItem>& items, std::vector<Canvas*>& canvases) {
   glm::mat4 m = parent * LocalMatrix(o.transform());
@@ -298,8 +304,10 @@ void SceneRenderer::Collect(DrawList& list) {
   Camera* main = Camera::main(engine_);
   if (main) list.clearColor = main->backgroundColor;
 
-  std::vector<WorldItem> items;
-  std::vector<Canvas*> canvases;
+  std::vector<WorldItem>& items = items_;
+  std::vector<Canvas*>& canvases = canvases_;
+  items.clear();
+  canvases.clear();
   for (Scene* s : engine_.LoadedScenes())
     for (auto& root : s->root().children())
       if (!Skip(*root)) CollectWorld(*root, glm::mat4(1), items, canvases);

@@ -5,9 +5,16 @@
 // hierarchy order; then the canvases back to front, each tree in hierarchy order
 // with canvas-group alpha, masks as clip rectangles, images, texts, sprites and
 // particle effects where they stand in the tree. It only reads the scene.
+#include <vector>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
+
+class Canvas;
+namespace render_detail {
+struct WorldItem;
+}
 
 class SceneRenderer final : public EngineModule {
  public:
@@ -20,6 +27,9 @@ class SceneRenderer final : public EngineModule {
 
  private:
   Engine& engine_;
+  // Scratch of every frame, kept for its storage.
+  std::vector<render_detail::WorldItem> items_;
+  std::vector<Canvas*> canvases_;
 };
 
 }  // namespace engine

@@ -231,6 +231,36 @@ TEST_F(SdlRenderTest, TextureNotDrawnForAWhileIsDroppedAndComesBackWhole) {
   Expect(img, {{0, 15, kGreen, "the write made while it was away"}, {10, 5, kRed, "the rest"}});
 }
 
+// Opaque pictures go without blending and one-colour pictures as fills: both only
+// where they show the same as when blended, whatever their colour and later writes.
+TEST_F(SdlRenderTest, OpaqueAndOneColourPicturesShowAsWhenBlended) {
+  Texture opaque = Quadrants();
+  Texture plain(16, 16, Color32{255, 255, 255, 255});
+  Texture clearWhite(16, 16, Color32{255, 255, 255, 128});
+  DrawList l = List(kGreen);
+  l.Quad(Rect({0, 0}, {80, 80}, kWhite, &opaque));
+  l.Quad(Rect({100, 0}, {180, 80}, Color{1, 1, 1, 0.5f}, &opaque));       // faded: blends over green
+  l.Quad(Rect({-3000, 100}, {5000, 3000}, Color{0, 0, 0, 0.5f}, &plain));  // a fade far past the screen
+  l.Quad(Rect({200, 0}, {280, 80}, Color{1, 0, 0, 1}, &clearWhite));       // one colour, half clear
+  FrameImage img = Show(l);
+  Expect(img, {{20, 20, kBlue, "opaque picture, top-left"},
+               {60, 60, kGreen, "opaque picture, bottom-right"},
+               {120, 20, Color{0, 0.5f, 0.5f, 1}, "faded blue over green"},
+               {120, 60, Color{0.5f, 0.5f, 0, 1}, "faded red over green"},
+               {160, 200, Color{0, 0.5f, 0, 1}, "half black over green"},
+               {240, 40, Color{0.5f, 0.5f, 0, 1}, "half-clear red over green"}});
+
+  // A write that makes a pixel clear takes the opaque picture back to blending, and
+  // one that breaks the single colour back to a picture.
+  std::vector<Color32> hole(4 * 4, Color32{0, 0, 0, 0});
+  opaque.SetPixels32({0, 4, 4, 4}, hole);  // the top-left quadrant
+  plain.SetPixel32(0, 0, Color32{255, 0, 0, 255});
+  img = Show(l);
+  Expect(img, {{20, 20, kGreen, "the cleared quadrant shows the background"},
+               {60, 20, kWhite, "the rest of the picture"},
+               {160, 200, Color{0, 0.5f, 0, 1}, "the fade, far from the changed pixel"}});
+}
+
 // The box of the pixels that differ from the background.
 struct Ink {
   int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;

@@ -30,7 +30,7 @@ SdlRenderer::~SdlRenderer() {
     if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
-SDL_Texture* SdlRenderer::Sync(const Texture& texture) {
+SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
   auto [it, fresh] = textures_.try_emplace(texture.id());
   GpuTexture& gpu = it->second;
   gpu.lastFrame = frame_;
@@ -43,23 +43,24 @@ SDL_Texture* SdlRenderer::Sync(const Texture& texture) {
                  texture.name + "': " + SDL_GetError());
       return nullptr;
     }
-    SDL_SetTextureBlendMode(gpu.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(gpu.texture, SDL_ScaleModeLinear);
   }
   if (!gpu.texture) return nullptr;
-  if (gpu.version == texture.version()) return gpu.texture;
+  if (gpu.version == texture.version()) return &gpu;
   IntRect dirty = texture.TakeDirty();
   IntRect whole{0, 0, texture.width(), texture.height()};
   // A fresh GPU copy has nothing yet; a region taken by someone else is not known.
   if (fresh || dirty.Empty()) dirty = whole;
   int x0 = std::max(dirty.x, 0), y0 = std::max(dirty.y, 0);
   int x1 = std::min(dirty.x + dirty.w, whole.w), y1 = std::min(dirty.y + dirty.h, whole.h);
-  if (x1 > x0 && y1 > y0) Upload(gpu.texture, texture, {x0, y0, x1 - x0, y1 - y0});
+  IntRect region{x0, y0, x1 - x0, y1 - y0};
+  if (!region.Empty()) Upload(gpu, texture, region, region == whole);
   gpu.version = texture.version();
-  return gpu.texture;
+  return &gpu;
 }
 
-void SdlRenderer::Upload(SDL_Texture* target, const Texture& texture, IntRect r) {
+void SdlRenderer::Upload(GpuTexture& gpu, const Texture& texture, IntRect r, bool whole) {
+  SDL_Texture* target = gpu.texture;
   // Engine rows run bottom-up, SDL's top-down: the region's top row is texture row
   // r.y + r.h - 1 and lands at SDL row height - (r.y + r.h).
   SDL_Rect rect{r.x, texture.height() - (r.y + r.h), r.w, r.h};
@@ -70,22 +71,36 @@ void SdlRenderer::Upload(SDL_Texture* target, const Texture& texture, IntRect r)
     return;
   }
   auto src = texture.pixels();
+  // A region upload can only take away opacity or uniformity known of the whole.
+  bool opaque = whole || gpu.opaque, uniform = whole || gpu.uniform;
+  Color32 first = whole ? src[static_cast<std::size_t>(r.y) * texture.width() + r.x] : gpu.colour;
   for (int row = 0; row < r.h; ++row) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
     const Color32* in = src.data() + static_cast<std::size_t>(r.y + r.h - 1 - row) * texture.width() + r.x;
+    std::uint8_t alpha = 255;
+    bool same = uniform;
     for (int col = 0; col < r.w; ++col) {
       Color32 c = in[col];
+      alpha &= c.a;
+      same = same && c.r == first.r && c.g == first.g && c.b == first.b && c.a == first.a;
       out[col] = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     }
+    opaque = opaque && alpha == 255;
+    uniform = same;
   }
   SDL_UnlockTexture(target);
+  gpu.opaque = opaque;
+  gpu.uniform = uniform;
+  gpu.colour = first;
   uploadedPixels_ += static_cast<std::int64_t>(r.w) * r.h;
 }
 
-void SdlRenderer::AddQuad(SDL_Texture* texture, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color) {
-  if (ops_.empty() || ops_.back().kind != Op::Kind::Draw || ops_.back().texture != texture) {
+void SdlRenderer::AddQuad(SDL_Texture* texture, SDL_BlendMode blend, const glm::vec2 corners[4], const glm::vec2 uv[4],
+                          Color color) {
+  if (ops_.empty() || ops_.back().kind != Op::Kind::Draw || ops_.back().texture != texture || ops_.back().blend != blend) {
     Op op{Op::Kind::Draw};
     op.texture = texture;
+    op.blend = blend;
     op.firstIndex = static_cast<int>(indices_.size());
     ops_.push_back(op);
   }
@@ -111,13 +126,25 @@ void SdlRenderer::Draw(const DrawList& list) {
       case DrawCommand::Kind::Quad: {
         const DrawQuad& q = cmd.quad;
         if (q.color.a <= 0) break;
-        SDL_Texture* texture = nullptr;
-        if (q.texture && !(texture = Sync(*q.texture))) break;
-        AddQuad(texture, q.corners, q.uv, q.color);
+        if (!q.texture) {
+          AddQuad(nullptr, SDL_BLENDMODE_BLEND, q.corners, q.uv, q.color);
+          break;
+        }
+        GpuTexture* gpu = Sync(*q.texture);
+        if (!gpu) break;
+        if (gpu->uniform) {
+          // A picture of one colour is that colour, however it is stretched.
+          AddQuad(nullptr, SDL_BLENDMODE_BLEND, q.corners, q.uv, q.color * Color::From32(gpu->colour));
+          break;
+        }
+        bool opaque = gpu->opaque && q.color.ToColor32().a == 255;
+        AddQuad(gpu->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, q.corners, q.uv, q.color);
         break;
       }
       case DrawCommand::Kind::Text:
-        text_.Layout(cmd.text, frame_, [&](const SdlText::Piece& p) { AddQuad(p.texture, p.corners, kWholeTexture, cmd.text.color); });
+        text_.Layout(cmd.text, frame_, [&](const SdlText::Piece& p) {
+          AddQuad(p.texture, SDL_BLENDMODE_BLEND, p.corners, kWholeTexture, cmd.text.color);
+        });
         break;
       case DrawCommand::Kind::PushClip: {
         int x0 = static_cast<int>(std::lround(cmd.clipMin.x)), y0 = static_cast<int>(std::lround(cmd.clipMin.y));
@@ -126,14 +153,14 @@ void SdlRenderer::Draw(const DrawList& list) {
         if (!clips_.empty() && clips_.back().clipped) s.rect = Intersect(s.rect, clips_.back().rect);
         s.nothing = s.rect.w <= 0 || s.rect.h <= 0;
         clips_.push_back(s);
-        ops_.push_back({Op::Kind::Clip, nullptr, 0, 0, s.clipped, s.nothing, s.rect});
+        ops_.push_back({Op::Kind::Clip, nullptr, SDL_BLENDMODE_BLEND, 0, 0, s.clipped, s.nothing, s.rect});
         break;
       }
       case DrawCommand::Kind::PopClip: {
         if (clips_.empty()) break;  // unbalanced pop: nothing to undo
         clips_.pop_back();
         ClipState s = clips_.empty() ? ClipState{} : clips_.back();
-        ops_.push_back({Op::Kind::Clip, nullptr, 0, 0, s.clipped, s.nothing, s.rect});
+        ops_.push_back({Op::Kind::Clip, nullptr, SDL_BLENDMODE_BLEND, 0, 0, s.clipped, s.nothing, s.rect});
         break;
       }
     }
@@ -159,6 +186,9 @@ void SdlRenderer::Execute() const {
       continue;
     }
     if (nothing || op.indexCount == 0) continue;
+    // The mode goes with each batch: SDL keeps it on the texture, and a texture may be
+    // drawn opaque in one place and faded in another.
+    if (op.texture) SDL_SetTextureBlendMode(op.texture, op.blend);
     if (SDL_RenderGeometry(renderer_, op.texture, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data() + op.firstIndex, op.indexCount) != 0) {
       if (!reportedFailure_) Log::Error(std::string("drawing failed: ") + SDL_GetError());

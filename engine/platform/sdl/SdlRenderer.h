@@ -2,6 +2,9 @@
 // Turns a DrawList into SDL_RenderGeometry batches over an SDL_Renderer and keeps
 // the GPU side of textures: one streaming texture per engine Texture (by id),
 // refreshed over its dirty region only, dropped when not drawn for a while.
+// What it learns of a picture while uploading it makes drawing cheaper: a picture
+// without a transparent pixel is drawn fully opaque without blending, and a picture
+// of one colour (a plain white square stretched for a fade) as a filled rectangle.
 // The last frame is kept as built, so it can be drawn again into a target texture
 // for a screenshot. Internal to the SDL backend.
 #include <SDL.h>
@@ -42,10 +45,15 @@ class SdlRenderer final {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     long lastFrame = 0;
+    // Of the pixels uploaded so far; kept on the safe side when only a region changed.
+    bool opaque = false;
+    bool uniform = false;
+    Color32 colour{};  // every pixel's colour, when uniform
   };
   struct Op {
     enum class Kind { Draw, Clip } kind;
     SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     int firstIndex = 0;
     int indexCount = 0;
     bool clipped = false;  // Clip: a clip rect applies
@@ -58,9 +66,9 @@ class SdlRenderer final {
     SDL_Rect rect{};
   };
 
-  SDL_Texture* Sync(const Texture& texture);
-  void Upload(SDL_Texture* target, const Texture& texture, IntRect region);
-  void AddQuad(SDL_Texture* texture, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color);
+  GpuTexture* Sync(const Texture& texture);
+  void Upload(GpuTexture& gpu, const Texture& texture, IntRect region, bool whole);
+  void AddQuad(SDL_Texture* texture, SDL_BlendMode blend, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color);
   void Execute() const;
   void Evict();
 

@@ -22,6 +22,7 @@ void AdUnitLoader::RunLoader(bool _isLoadedAndShowing, int _eAdUnitPriceMin, int
   m_showTime = _showTime;
   m_ruleJson = _ruleJson;
   m_eAdUnitPriceStep = ToInt(EAdUnitPrice::_HIGH);
+  m_hasRule = true;
   RunLoaderNext();
 }
 
@@ -51,6 +52,7 @@ void AdUnitLoader::OnTimerFinish() {
 void AdUnitLoader::SetLoadReady() { m_eAdUnitPriceStep = ToInt(EAdUnitPrice::_HIGH); }
 
 bool AdUnitLoader::SetLoadFailed() {
+  if (!m_hasRule) return false;
   --m_eAdUnitPriceStep;
   if (m_eAdUnitPriceStep < m_eAdUnitPriceMin) return false;
   AC_RunLoaderNext();

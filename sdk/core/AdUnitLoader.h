@@ -61,6 +61,9 @@ class AdUnitLoader final : public IAdUnitLoader, public IOnAdUnitLoader {
 
   // Loads the unit at the current step, if a unit is set.
   void RunLoaderNext();
+  // The scenario has no rule left: an answer still on its way for the last one must
+  // not load a lower level of a rule that is gone. The next RunLoader ends this.
+  void SetNoRule() { m_hasRule = false; }
 
   bool _isLoadedAndShowing() const { return m_isLoadedAndShowing; }
   int _ruleId() const { return m_ruleId; }
@@ -72,6 +75,7 @@ class AdUnitLoader final : public IAdUnitLoader, public IOnAdUnitLoader {
 
  private:
   bool m_isLoadedAndShowing = false;
+  bool m_hasRule = false;
   int m_ruleId = -1;
   int m_eAdUnitPriceMin = 0;
   int m_eAdUnitPriceStep = 0;

@@ -139,6 +139,7 @@ void Scenario::LoadFirstUsableRule(bool _isLoadedAndShowing) {
     }
     ml_listRules->pop_front();
   }
+  mi_adUnitLoader->SetNoRule();
   GetNewScenario();
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/net/Qurator.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "sdk/core/ScenarioBanner.h"
 #include "sdk/core/ScenarioGameTop.h"
@@ -37,6 +39,20 @@ EAdUnitType::E AdTypeOf(const std::any& _object) {
 }
 
 }  // namespace
+
+struct Qurator::Reading {
+  const std::string& text;
+  std::optional<nlohmann::json> document;
+  std::string error;
+
+  explicit Reading(const std::string& _text) : text(_text) {
+    try {
+      document = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+};
 
 std::unique_ptr<Qurator> Qurator::mc_this;
 
@@ -79,11 +95,12 @@ Net::INetRequest* Qurator::Net() const { return m_services.net ? m_services.net(
 
 void Qurator::OnInit(EAdUnitType::E _eAdUnitType, const std::string& _json) {
   IdbLocal& local = m_services.local;
-  if (!_json.empty()) m_isInitDone = TQurator_Init::Parse(_json, local);
+  const Reading reading(_json);
+  if (!_json.empty()) m_isInitDone = reading.document && TQurator_Init::Parse(*reading.document, local);
   if (m_services.addUrlDomins)
     m_services.addUrlDomins(local._domenUrlClick(), local._domenUrlImage(), local._domenUrlVideo());
   if (ThreadTimer* timer = ThreadTimer::_get()) timer->SetSessionPeriod(local._sessionPeriod());
-  ParseScenarioNew(_eAdUnitType, _json, false);
+  ParseScenarioNew(_eAdUnitType, reading, false);
 }
 
 void Qurator::OnScenarioGet(EAdUnitType::E _eAdUnitType, const std::string& _json, bool _isDefault) {
@@ -91,7 +108,11 @@ void Qurator::OnScenarioGet(EAdUnitType::E _eAdUnitType, const std::string& _jso
 }
 
 void Qurator::ParseScenarioNew(EAdUnitType::E _eAdUnitType, const std::string& _json, bool _isDefault) {
-  const std::vector<TQueue> queues = ParseScenario(_eAdUnitType, _json, _isDefault);
+  ParseScenarioNew(_eAdUnitType, Reading(_json), _isDefault);
+}
+
+void Qurator::ParseScenarioNew(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault) {
+  const std::vector<TQueue> queues = ParseScenario(_eAdUnitType, _reading, _isDefault);
   md_scenarioRulesAdType = {};
   for (const TQueue& queue : queues)
     if (queue.R) CreateRulesInScenario(queue);
@@ -99,18 +120,25 @@ void Qurator::ParseScenarioNew(EAdUnitType::E _eAdUnitType, const std::string& _
 }
 
 std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const std::string& _json, bool _isDefault) {
+  return ParseScenario(_eAdUnitType, Reading(_json), _isDefault);
+}
+
+std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault) {
+  const std::string& _json = _reading.text;
   std::vector<TQueue> kept;
-  std::string error;
-  try {
-    TQurator_Scenario document = TQurator_Scenario::Read(_json);
-    if (document.Q) {
-      for (TQueue& queue : *document.Q)
-        if (IsUsedAdType(EAdUnitType::GetName(queue.A))) kept.push_back(std::move(queue));
-      return kept;
+  std::string error = _reading.error;
+  if (_reading.document) {
+    try {
+      TQurator_Scenario document = TQurator_Scenario::Read(*_reading.document);
+      if (document.Q) {
+        for (TQueue& queue : *document.Q)
+          if (IsUsedAdType(EAdUnitType::GetName(queue.A))) kept.push_back(std::move(queue));
+        return kept;
+      }
+      error = "the document has no \"Q\" array";
+    } catch (const std::exception& e) {
+      error = e.what();
     }
-    error = "the document has no \"Q\" array";
-  } catch (const std::exception& e) {
-    error = e.what();
   }
   if (!_isDefault)
     if (Net::INetRequest* net = Net())

@@ -86,6 +86,10 @@ class Qurator final {
   const std::vector<AdNetworkInitStatus>& _adNetworkInitStatus() const { return ml_adNetworkInitStatus; }
 
  private:
+  // A reply text read once, for the init document and the scenario document in it.
+  struct Reading;
+  void ParseScenarioNew(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault);
+  std::vector<TQueue> ParseScenario(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault);
   Net::INetRequest* Net() const;
   bool IsNetworkOn(EAdNetworkType::E _eAdNetworkType) const;
 

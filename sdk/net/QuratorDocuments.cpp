@@ -131,8 +131,9 @@ std::string TBlock::ToJson() const {
 
 TQueue TQueue::Read(const std::string& _json) { return ReadQueue(ParseText(_json)); }
 
-TQurator_Scenario TQurator_Scenario::Read(const std::string& _json) {
-  const json j = ParseText(_json);
+TQurator_Scenario TQurator_Scenario::Read(const std::string& _json) { return Read(ParseText(_json)); }
+
+TQurator_Scenario TQurator_Scenario::Read(const json& j) {
   RequireObject(j, "the scenario document");
   TQurator_Scenario s;
   Array(j, "Q", s.Q, ReadQueue);
@@ -191,7 +192,14 @@ void TRate::Reset() {
 
 bool TQurator_Init::Parse(const std::string& _json, IdbLocal& _local) {
   try {
-    const json j = ParseText(_json);
+    return Parse(ParseText(_json), _local);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TQurator_Init::Parse(const json& j, IdbLocal& _local) {
+  try {
     RequireObject(j, "the init document");
     TQurator_Init init;
     Section(j, "G", init.G, ReadGlobal);

@@ -4,6 +4,7 @@
 // and a key absent from the text (or null) keeps the field's initial value. A value
 // of the wrong kind makes the document unreadable.
 #include <any>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ struct TQurator_Scenario {
 
   // Throws nlohmann::json's error when the text is not readable.
   static TQurator_Scenario Read(const std::string& _json);
+  static TQurator_Scenario Read(const nlohmann::json& _document);
 };
 
 // Global settings of the start-up document.
@@ -112,6 +114,7 @@ struct TQurator_Init {
 
   // Reads and applies; false when the text was not readable or not applicable.
   static bool Parse(const std::string& _json, IdbLocal& _local);
+  static bool Parse(const nlohmann::json& _document, IdbLocal& _local);
   // Unless "E" says the server failed: the reward limits, the rating settings and
   // the global settings, each when the document has them.
   void Apply(IdbLocal& _local) const;

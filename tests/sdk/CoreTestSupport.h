@@ -174,11 +174,14 @@ class FakeAdUnit final : public IExampleAdUnit {
   int showAttempts = 0, hides = 0, destroys = 0;
   std::vector<EGravity> gravities;
   bool periodStarted = false;  // the last show started a banner or game-top period
-  // Called inside every Load, after it was recorded.
+  EAdUnitLoadStatus statusBeforeLoad = EAdUnitLoadStatus::_NONE;
+  // Called inside every Load after it was recorded, and after every show that happened.
   std::function<void(FakeAdUnit&)> onLoad;
+  std::function<void(FakeAdUnit&)> onShow;
 
   void SetGravity(EGravity _gravity) override { gravities.push_back(_gravity); }
   void Load(bool _isLoadedAndShowing, int _price, int _ruleId, const std::string& _json) override {
+    statusBeforeLoad = status;
     status = EAdUnitLoadStatus::_LOADING;
     loads.push_back({_isLoadedAndShowing, _price, _ruleId, _json});
     if (onLoad) onLoad(*this);
@@ -192,6 +195,7 @@ class FakeAdUnit final : public IExampleAdUnit {
       if (kind == AdType::_BANNER) periodStarted = timer->StartingTimerBanner(_showTime);
       if (kind == AdType::_GAME_TOP) periodStarted = timer->StartingTimerGameTop(_showTime);
     }
+    if (onShow) onShow(*this);
     return true;
   }
   void Hide() override { ++hides; }

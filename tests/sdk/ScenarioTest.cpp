@@ -300,6 +300,23 @@ TEST_F(ScenarioTest, ShowErrorIsReportedOncePerRunOfFailures) {
   EXPECT_EQ(net.showErrors.size(), 2u);
 }
 
+// New rules arrive while a load is on its way and none of them can be served: the
+// late failure of that load must not load a lower level of the rule that is gone.
+TEST_F(ScenarioTest, ALateFailureAfterTheQueueRanEmptyLoadsNothing) {
+  interstitial().SetScenario({Rule(Network::_ADMOB, 0, -1)})();
+  FakeAdUnit& unit = *Unit(AdType::_INTERSTITIAL);
+  ASSERT_EQ(Prices(unit), (std::vector<int>{2}));
+  interstitial().SetScenario({Rule(Network::_IRON_SOURCE, 0, -1)})();
+  EXPECT_EQ(QueueSize(interstitial()), 0u);
+  ASSERT_EQ(net.ruleRequests.size(), 1u);
+  // Not a lower level of the rule that is gone: the empty queue asks for rules
+  // again, which a moment after the server was asked means the stored defaults.
+  unit.Failed();
+  EXPECT_EQ(Prices(unit), (std::vector<int>{2, 2}));
+  EXPECT_EQ(QueueSize(interstitial()), 3u);
+  EXPECT_EQ(net.ruleRequests.size(), 1u);
+}
+
 TEST_F(ScenarioTest, ReleasingAWaitingScenarioStopsItsWait) {
   interstitial().SetScenario({})();
   Play(1);

@@ -65,7 +65,7 @@ JavaValue JavaClassObject::Invoke(std::string_view method, const JavaArgs& args,
   throw JavaException(message);
 }
 
-JavaBridge::JavaBridge(Engine& engine) {
+JavaBridge::JavaBridge(Engine& engine) : engine_(engine) {
   RegisterStaticField(kPlayerClass, kCurrentActivity, JavaObjectRef(std::make_shared<JavaActivity>(engine)));
 }
 

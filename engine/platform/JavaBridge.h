@@ -215,6 +215,8 @@ class JavaBridge final : public EngineModule {
   static constexpr const char* kCurrentActivity = "currentActivity";
 
   explicit JavaBridge(Engine& engine);
+  // The engine whose activity the Java side is given.
+  Engine& engine() const { return engine_; }
 
   // Registers a constructor of `className` taking the Java types A...; `make` gets
   // the arguments as C++ values and returns the new object.
@@ -252,6 +254,7 @@ class JavaBridge final : public EngineModule {
     std::map<std::string, JavaValue, std::less<>> statics;
   };
 
+  Engine& engine_;
   mutable std::mutex mutex_;
   std::map<std::string, Class, std::less<>> classes_;
 };

@@ -1,5 +1,5 @@
 // The brush engine on the car's paintable texture (760x360), the fast painter
-// against the plain reference (bench/drawing_reference.h), both fed the same
+// against the plain reference (tests/support/DrawingReference.h), both fed the same
 // random numbers by the brush's own source, as the game uses it:
 //   BM_Segment        one segment of length 100 from a rest of 0 (3 stamps at
 //                     rad 60, 2 at rad 90), fast and plain in the same iteration;
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/drawing_reference.h"
+#include "tests/support/DrawingReference.h"
 #include "engine/platform/DrawList.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "game/design/BrushRandom.h"

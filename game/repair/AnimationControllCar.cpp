@@ -1,33 +1,14 @@
 #include "game/repair/AnimationControllCar.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
+#include "engine/core/SmoothDamp.h"
 
 namespace ZelkProject {
-
-float AnimationControllCar::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
-  // The usual critically damped spring (Game Programming Gems 4, 1.10), no speed limit.
-  smoothTime = std::max(0.0001f, smoothTime);
-  float omega = 2.0f / smoothTime;
-  float x = omega * deltaTime;
-  float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = current - target;
-  float temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * exp;
-  float output = target + (change + temp) * exp;
-  // Never overshoot the target.
-  if ((target - current > 0.0f) == (output > target)) {
-    output = target;
-    velocity = deltaTime > 0 ? (output - target) / deltaTime : 0;
-  }
-  return output;
-}
 
 void AnimationCar::SmoothTo(float target, float smoothTime, float deltaTime) {
   engine::Transform& body = Objects.at(0)->transform();
   glm::vec3 p = body.position();
-  p.x = AnimationControllCar::SmoothDamp(p.x, target, yVelocity, smoothTime, deltaTime);
+  p.x = engine::SmoothDamp(p.x, target, yVelocity, smoothTime, deltaTime);
   body.SetPosition(p);
 }
 

@@ -40,8 +40,6 @@ class AnimationControllCar final : public engine::Component {
   bool StartStop = false;
 
   void Update() override;
-  // The critically damped smoothing the movements use (one step).
-  static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
 };
 
 }  // namespace ZelkProject

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmoothDamp.h"
 #include "engine/testing/Harness.h"
 
 using namespace engine;
@@ -78,6 +80,25 @@ TEST_F(CoreTest, FindByNameAndPathAndSiblingOrder) {
   EXPECT_EQ(e.Find("Leaf"), nullptr) << "Find sees active objects only";
   EXPECT_NE(root.transform().Find("B/Leaf"), nullptr) << "Transform.Find sees inactive ones";
   EXPECT_THROW(e.FindRequired("Leaf"), Error);
+}
+
+TEST(SmoothDampTest, EasesTowardsTheTargetWithoutOvershooting) {
+  for (float target : {100.0f, -100.0f}) {
+    float x = 0;
+    float velocity = 0;
+    float halfway = -1;
+    for (int frame = 1; frame <= 120; ++frame) {
+      float next = SmoothDamp(x, target, velocity, 0.3f, 1 / 60.0f);
+      EXPECT_LE(std::abs(target - next), std::abs(target - x)) << "frame " << frame;
+      EXPECT_GE(next * target, 0) << "never past the start";
+      if (halfway < 0 && std::abs(next) >= 50) halfway = frame / 60.0f;
+      x = next;
+    }
+    EXPECT_NEAR(x, target, 0.5f) << "settled after two seconds";
+    EXPECT_NEAR(halfway, 0.25f, 0.05f) << "half the way in about 0.8 of the smooth time";
+  }
+  float velocity = 3;
+  EXPECT_EQ(SmoothDamp(5, 5, velocity, 0.3f, 0), 5) << "no time, at the target";
 }
 
 TEST_F(CoreTest, RequiredLookupsNameWhatIsMissingAndWhere) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/drawing_reference.h"
+#include "tests/support/DrawingReference.h"
 #include "engine/core/Error.h"
 #include "game/design/BrushRandom.h"
 

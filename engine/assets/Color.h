@@ -22,6 +22,11 @@ struct Color {
     return {q(r), q(g), q(b), q(a)};
   }
   static Color From32(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+  // The blend from a to b, t clamped to 0..1.
+  static Color Lerp(const Color& a, const Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  }
   Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
   friend bool operator==(const Color&, const Color&) = default;
 };

@@ -1,11 +1,30 @@
 #include "engine/ui/Text.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
-glm::vec2 Text::Measure(float wrapWidth) const { return engine().backend().MeasureText(text, fontSize, bold, wrapWidth); }
+glm::vec2 Text::Measure(float wrapWidth) const {
+  float s = MeasureScale();
+  return engine().backend().MeasureText(text, fontSize * s, bold, wrapWidth * s) / s;
+}
+
+float Text::MeasureScale() const {
+  // A text mesh is drawn at its font size times the main camera's pixels per unit and
+  // its object's scale. Measured at that pixel size, its wrapping and height match
+  // the picture in any scene units (the settings scene's camera shows two units of
+  // height, where a font size is a fraction of one). Canvas text keeps its units.
+  if (Canvas::Of(gameObject())) return 1;
+  Camera* camera = Camera::main(engine());
+  if (!camera) return 1;
+  float s = camera->pixelsPerUnit() * std::abs(transform().lossyScale().x);
+  return s > 0 ? s : 1;
+}
 
 float Text::preferredHeight() const {
   auto* r = GetComponent<RectTransform>();

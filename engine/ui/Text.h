@@ -35,7 +35,8 @@ class Text final : public Graphic {
   float preferredHeight() const;
   // Width of the text's longest line, unwrapped.
   float preferredWidth() const;
-  // The size the backend measures at the given wrap width (0: no wrapping).
+  // The size the backend measures at the given wrap width (0: no wrapping), in
+  // local units.
   glm::vec2 Measure(float wrapWidth) const;
 
   TextAlign horizontalAlign() const;
@@ -44,6 +45,10 @@ class Text final : public Graphic {
 
  protected:
   glm::vec2 NaturalSize() const override { return Measure(0); }
+
+ private:
+  // Screen pixels per local unit the text is measured at.
+  float MeasureScale() const;
 };
 
 }  // namespace engine

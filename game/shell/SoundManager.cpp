@@ -16,7 +16,19 @@ void SoundManager::AttachToScene() {
   _background = nullptr;
 }
 
-void SoundManager::Init() { _allAudioClips = loader_.GetAllSoundsInFolder("Sounds"); }
+void SoundManager::Init() {
+  _allAudioClips = loader_.GetAllSoundsInFolder("Sounds");
+  ApplySoundSettings();
+}
+
+void SoundManager::ApplySoundSettings() {
+  // The settings menu's switches (1 on, 0 off; on until first switched). They silence
+  // the mixer's groups rather than the sources, so every sound of the scene follows.
+  const engine::Prefs& prefs = engine_.prefs();
+  engine::AudioMixer& mixer = engine_.backend().Audio();
+  mixer.SetGroupMuted(engine::AudioGroup::Music, prefs.GetInt("mk_musicZelkSetting", 1) == 0);
+  mixer.SetGroupMuted(engine::AudioGroup::Effects, prefs.GetInt("mk_soundZelkSetting", 1) == 0);
+}
 
 std::shared_ptr<const engine::AudioClip> SoundManager::GetSound(SoundCode soundCode) const {
   auto i = static_cast<int>(soundCode);

@@ -37,6 +37,7 @@ class SoundManager final : public ISoundManager, public IService {
   void StopSound(Enumerators::SoundCode soundCode) override;
   void StopLoopSound(Enumerators::SoundCode soundCode) override;
 
+  // Loads the clips and applies the settings menu's music and sound switches.
   void Init() override;
   void Update() override {}
   void FixedUpdate() override {}
@@ -47,6 +48,7 @@ class SoundManager final : public ISoundManager, public IService {
   const engine::Ref<engine::AudioSource>& background() const { return _background; }
 
  private:
+  void ApplySoundSettings();
   void DestroyAll(std::vector<SoundObject>& list);
 
   engine::Engine& engine_;

@@ -4,14 +4,14 @@
 #include "engine/sample/SampleScene.h"
 #include "game/GameScene.h"
 #include "preloader/PreloaderScene.h"
+#include "settings/SettingsScene.h"
 
 namespace app {
 
 void RegisterScenes(engine::Engine& engine) {
-  // 0 the logo preloader, 1 the settings menu, 2 the game. Until the settings
-  // exist, scene 1 shows the engine's sample scene.
+  // 0 the logo preloader, 1 the settings menu, 2 the game.
   engine.scenes().Register(0, "Preloader", Zelk::Preloader::BuildPreloaderScene);
-  engine.scenes().Register(1, "Settings", engine::BuildSampleScene);
+  engine.scenes().Register(1, "Settings", Zelk::Setting::BuildSettingsScene);
   engine.scenes().Register(2, "Game", ZelkProject::BuildGameScene);
   // The engine's own sample scene stays reachable for checks of the engine alone.
   engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);

@@ -8,10 +8,15 @@ namespace ZelkProject {
 
 using SoundCode = Enumerators::SoundCode;
 
+namespace {
+constexpr int kSettingsScene = 1;  // the settings menu's build index
+}  // namespace
+
 MainMenuPage::~MainMenuPage() {
   // The page object can outlive its scene objects and the other way round.
   if (_play) _play->onClick -= {this, &MainMenuPage::OnPlay};
   if (_rat) _rat->onClick -= {this, &MainMenuPage::OnRat};
+  if (_home) _home->onClick -= {this, &MainMenuPage::OnHome};
 }
 
 void MainMenuPage::Init() {
@@ -22,6 +27,7 @@ void MainMenuPage::Init() {
   _exit = Child<engine::Button>("Button_Exit/Button_Exit");
   _play->onClick += {this, &MainMenuPage::OnPlay};
   _rat->onClick += {this, &MainMenuPage::OnRat};
+  _home->onClick += {this, &MainMenuPage::OnHome};
   Hide();
 }
 
@@ -32,5 +38,11 @@ void MainMenuPage::OnPlay() {
 }
 
 void MainMenuPage::OnRat() { AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f); }
+
+void MainMenuPage::OnHome() {
+  AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
+  // The banner and its background go off here once the ads SDK is wired in.
+  AppManager::Instance().engine().scenes().LoadScene(kSettingsScene);
+}
 
 }  // namespace ZelkProject

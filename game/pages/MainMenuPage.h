@@ -16,13 +16,15 @@ class MainMenuPage final : public UiElement {
 
   void OnPlay();
   void OnRat();
+  // The settings menu for the grown-ups (its own scene, behind its parental gate).
+  void OnHome();
 
  private:
   engine::Ref<engine::Button> _play;
   engine::Ref<engine::Button> _rat;
-  // The home button's scene change and the exit button's quit question belong to the
-  // settings menu and the ads SDK; until those exist the two buttons stay unanswered.
   engine::Ref<engine::Button> _home;
+  // The exit button's quit question belongs to the ads SDK; until that exists the
+  // button stays unanswered.
   engine::Ref<engine::Button> _exit;
 };
 

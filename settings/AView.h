@@ -37,6 +37,8 @@ class AView : public engine::Component, public virtual IView {
  protected:
   // The portrait fit rule; true when it scaled the body.
   bool FitPortrait();
+  // An exit button's parent beside a body the rule scaled.
+  static constexpr float kExitPortraitScale = 0.64f;
 
   bool m_isPortabled = false;
   // The collider under the last press.

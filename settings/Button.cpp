@@ -87,7 +87,7 @@ engine::Routine ButtonAudio::IEClick() {
   mDl_onCclick = nullptr;
 }
 
-void Stick::Start() {
+void Stick::Awake() {
   float left = ScreenToScene(engine(), {0, 0}).x;
   glm::vec3 p = transform().position();
   transform().SetPosition({me_anchor == engine::TextAnchor::MiddleLeft ? left : -left, p.y, p.z});

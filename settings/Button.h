@@ -58,11 +58,11 @@ class ButtonAudio final : public Button {
 };
 
 // Pins its object to the left screen edge (anchor middle left) or the right one
-// (any other anchor) when its scene starts; y and z stay.
+// (any other anchor) when its scene starts, shown or not; y and z stay.
 class Stick final : public engine::Component {
  public:
   engine::TextAnchor me_anchor = engine::TextAnchor::MiddleLeft;
-  void Start() override;
+  void Awake() override;
 };
 
 }  // namespace Zelk::Setting

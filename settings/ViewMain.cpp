@@ -11,7 +11,6 @@ engine::Ref<ViewMain> ViewMain::mc_this;
 
 namespace {
 
-constexpr float kExitParentPortraitScale = 0.64f;
 constexpr float kFadeSpeed = 0.89f;  // about 1.12 s
 
 }  // namespace
@@ -36,7 +35,7 @@ void ViewMain::Init() {
 }
 
 void ViewMain::SetOrientation() {
-  if (FitPortrait()) mh_transButExitParent->transform().SetLocalScale({kExitParentPortraitScale, kExitParentPortraitScale, 1});
+  if (FitPortrait()) mh_transButExitParent->transform().SetLocalScale({kExitPortraitScale, kExitPortraitScale, 1});
 }
 
 void ViewMain::Show() {

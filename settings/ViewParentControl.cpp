@@ -30,6 +30,13 @@ void ViewParentControl::Init() {
   Hide();
 }
 
+void ViewParentControl::SetOrientation() {
+  // Its exit stands where the main view's does, and shrinks with it.
+  if (FitPortrait())
+    if (engine::Transform* parent = mh_objButExit->transform().parent())
+      parent->SetLocalScale({kExitPortraitScale, kExitPortraitScale, 1});
+}
+
 void ViewParentControl::Show() {
   if (ViewPolicyAndTerms* policy = ViewPolicyAndTerms::_get()) policy->Hide();
   RND();

@@ -36,7 +36,7 @@ class ViewParentControl final : public AViewOthers {
   int _result() const { return m_result; }
 
   void Init() override;
-  void SetOrientation() override { FitPortrait(); }
+  void SetOrientation() override;
   void Show() override;
   void OnClick(Button& _button) override;
   engine::Routine IESccrollDown(bool _isExitScena) override;

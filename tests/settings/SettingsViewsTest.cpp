@@ -92,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PortraitFitTest,
                                            PortraitCase{"four units wide, exactly four fifths", 4, 1, 1},
                                            PortraitCase{"three units wide", 3, 1, 1}));
 
+TEST_F(SettingsTest, TheExitsStickToTheScreensEdgesShownOrNot) {
+  h.backend().screen = {1000, 500};
+  Open();
+  EXPECT_FLOAT_EQ(h.Get(MainPath("ExitParent")).transform().position().x, -2);
+  EXPECT_FLOAT_EQ(Policy().mh_objButExit->transform().parent()->position().x, 2) << "the hidden policy view's, on the right";
+}
+
 TEST_F(SettingsTest, ALandscapeScreenLeavesTheBodiesAsTheyAre) {
   afterBuild = [&] { e.FindObjectOfType<ViewMain>()->m_widthBodyF = 10; };
   Open();

@@ -6,6 +6,9 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(failures)
 
+# A chord of 400 notes: 64 repeats of it are too many notes.
+string(REPEAT "C4+" 399 chord)
+string(APPEND chord "C4:0.015625")
 # name | recipe | line | part of the message
 set(bad_cases
   "unknown|voice a\nwave sine\nwobble 3\n|3|unknown statement 'wobble'"
@@ -24,7 +27,11 @@ set(bad_cases
   "comments_count|# a comment\n\nvoice a  # the lead\n  tone 0 1 Q9\n|4|bad note 'Q9'"
   "no_notes|voice a\nwave sine\n|2|has no notes"
   "bad_hz|voice a\ntone 0 1 5\n|2|pitch in Hz"
-  "arity|voice a\nadsr 0.1 0.1 0.5\n|2|expected: adsr")
+  "arity|voice a\nadsr 0.1 0.1 0.5\n|2|expected: adsr"
+  # One line of steps once expanded to 10 GB of sound; the limit holds after expansion.
+  "seq_past_the_limit|tempo 20\nvoice a\nseq x64 C4:64 E4:64 G4:64\n|3|longer than 120 seconds"
+  "tone_past_the_limit|voice a\ntone 100 30 C4\n|2|longer than 120 seconds"
+  "too_many_notes|voice a\nseq x64 ${chord}\n|2|more than 20000 notes")
 foreach(c ${bad_cases})
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 0 name)

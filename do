@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Project commands: ./do deps | run [-- ARGS] | test | bench
+# Project commands: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -16,6 +16,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
 )
+
+# Only `./do fuzz` needs these: libFuzzer comes with clang.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 missing_packages() {
   local p
@@ -77,10 +80,72 @@ cmd_bench() {
   done
 }
 
+# Every fuzz target of fuzz/ for SECONDS each (default 60), FUZZ_JOBS at a time
+# (default 2), in build/fuzz (clang, address and undefined sanitizers). Corpora grow
+# in build/fuzz/corpus; an input that crashes, hangs or leaks is left in
+# build/fuzz/artifacts/TARGET and fails the run: once mended, add it to
+# fuzz/regressions/TARGET, which `./do test` replays.
+cmd_fuzz() {
+  local seconds=${1:-60} jobs=${FUZZ_JOBS:-2}
+  PACKAGES+=("${FUZZ_PACKAGES[@]}")
+  cmd_deps
+  local dir=build/fuzz
+  if [ ! -f "$dir/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZELK_SANITIZE=ON -DZELK_FUZZ=ON -DZELK_TESTS=OFF
+  fi
+  cmake --build "$dir" -j "$JOBS" --target fuzzers assets
+  fuzz_seeds "$dir"
+  local targets=() t
+  for t in "$dir"/fuzz/fuzz_*; do [ -x "$t" ] && targets+=("${t##*/fuzz_}"); done
+  mkdir -p "$dir/logs"
+  printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
+    t={}; d='"$dir"'; mkdir -p "$d/corpus/$t" "$d/artifacts/$t"
+    max=16384; case $t in template|png) max=65536 ;; esac
+    "$d/fuzz/fuzz_$t" -max_total_time='"$seconds"' -timeout=25 -rss_limit_mb=2048 -max_len=$max \
+      -print_final_stats=1 -artifact_prefix="$d/artifacts/$t/" \
+      "$d/corpus/$t" "$d/seeds/$t" fuzz/regressions/$t > "$d/logs/$t.log" 2>&1 || true'
+  local failed=0 log runs cov found
+  printf '%-12s %14s %8s %8s  %s\n' target executions cov ft result
+  for t in "${targets[@]}"; do
+    log="$dir/logs/$t.log"
+    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o "[0-9]*$" || true)
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 | awk '{print $2, $4}')
+    found=$(find "$dir/artifacts/$t" -type f | head -3 | tr '\n' ' ')
+    printf '%-12s %14s %8s %8s  %s\n' "$t" "${runs:--}" ${cov:-- -} "${found:-ok}"
+    [ -n "$found" ] && failed=1
+  done
+  return "$failed"
+}
+
+# Seeds from the repo's own files: templates, controllers, scripts, recipes, and the
+# smallest pictures and sounds of the built asset tree; gzip seeds are those files packed.
+fuzz_seeds() {
+  local dir=$1/seeds built=$1/assets
+  rm -rf "$dir"
+  mkdir -p "$dir"/{template,controller,gzip,sdk_config,script,png,wav,recipe}
+  find assets -name '*.json' ! -name '*.controller.json' ! -name '*.sprite.json' ! -path 'assets/db/*' \
+    -exec cp -t "$dir/template" {} +
+  find assets -name '*.controller.json' -exec cp -t "$dir/controller" {} +
+  cp fuzz/seeds/sdk_config/* "$dir/sdk_config/"
+  cp tests/scripts/*.script "$dir/script/"
+  find assets -name '*.sfx' -exec cp -t "$dir/recipe" {} +
+  local kind
+  for kind in png wav; do
+    find "$built" -name "*.$kind" -printf '%s %p\n' | sort -n | head -40 | cut -d' ' -f2- |
+      while read -r f; do cp "$f" "$dir/$kind/$(echo "$f" | tr / _)"; done
+  done
+  local f
+  for f in "$dir"/controller/* "$dir"/script/* "$dir"/sdk_config/*; do
+    gzip -9 -n -c "$f" > "$dir/gzip/$(basename "$f").gz"
+  done
+}
+
 case "${1:-}" in
   deps) cmd_deps ;;
   run) shift; [ "${1:-}" = "--" ] && shift; cmd_run "$@" ;;
   test) cmd_test ;;
   bench) shift; cmd_bench "$@" ;;
-  *) echo "usage: ./do deps | run [-- ARGS] | test | bench" >&2; exit 2 ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  *) echo "usage: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS]" >&2; exit 2 ;;
 esac

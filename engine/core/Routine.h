@@ -100,7 +100,10 @@ struct NextFrame {
 };
 
 // Suspends for a span of scaled game time (never ends while the time scale is 0).
+// (The constructors let `WaitForSeconds(0.5f)` compile with clang 14 too, which does
+// not yet make aggregates from parentheses.)
 struct WaitForSeconds {
+  explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
@@ -113,6 +116,7 @@ struct WaitForSeconds {
 
 // Suspends for a span of real time, whatever the time scale.
 struct WaitForSecondsRealtime {
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
@@ -125,6 +129,7 @@ struct WaitForSecondsRealtime {
 
 // Suspends until the condition holds (checked once per frame).
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h) {

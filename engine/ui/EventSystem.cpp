@@ -37,9 +37,11 @@ bool Execute(Engine& engine, GameObject* target, const char* what, void (H::*met
   for (auto& c : target->components())
     if (c->isActiveAndEnabled())
       if (H* h = dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get(), h);
-  for (auto& [ref, h] : handlers) {
+  for (auto& [ref, handler] : handlers) {
     Component* c = ref.Get();
     if (!c || !c->isActiveAndEnabled()) continue;
+    // Captured by name: clang 14 cannot capture a structured binding.
+    H* h = handler;
     engine.Guard(*c, what, [&] { (h->*method)(data); });
   }
   return !handlers.empty();

@@ -102,15 +102,15 @@ cmd_fuzz() {
   printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
     t={}; d='"$dir"'; mkdir -p "$d/corpus/$t" "$d/artifacts/$t"
     max=16384; case $t in template|png) max=65536 ;; esac
+    dirs=("$d/corpus/$t" "$d/seeds/$t"); [ -d fuzz/regressions/$t ] && dirs+=(fuzz/regressions/$t)
     "$d/fuzz/fuzz_$t" -max_total_time='"$seconds"' -timeout=25 -rss_limit_mb=2048 -max_len=$max \
-      -print_final_stats=1 -artifact_prefix="$d/artifacts/$t/" \
-      "$d/corpus/$t" "$d/seeds/$t" fuzz/regressions/$t > "$d/logs/$t.log" 2>&1 || true'
+      -print_final_stats=1 -artifact_prefix="$d/artifacts/$t/" "${dirs[@]}" > "$d/logs/$t.log" 2>&1 || true'
   local failed=0 log runs cov found
   printf '%-12s %14s %8s %8s  %s\n' target executions cov ft result
   for t in "${targets[@]}"; do
     log="$dir/logs/$t.log"
     runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o "[0-9]*$" || true)
-    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 | awk '{print $2, $4}')
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 | awk '{print $2, $4}' || true)
     found=$(find "$dir/artifacts/$t" -type f | head -3 | tr '\n' ' ')
     printf '%-12s %14s %8s %8s  %s\n' "$t" "${runs:--}" ${cov:-- -} "${found:-ok}"
     [ -n "$found" ] && failed=1
@@ -124,18 +124,19 @@ fuzz_seeds() {
   local dir=$1/seeds built=$1/assets
   rm -rf "$dir"
   mkdir -p "$dir"/{template,controller,gzip,sdk_config,script,png,wav,recipe}
-  find assets -name '*.json' ! -name '*.controller.json' ! -name '*.sprite.json' ! -path 'assets/db/*' \
-    -exec cp -t "$dir/template" {} +
-  find assets -name '*.controller.json' -exec cp -t "$dir/controller" {} +
-  cp fuzz/seeds/sdk_config/* "$dir/sdk_config/"
-  cp tests/scripts/*.script "$dir/script/"
-  find assets -name '*.sfx' -exec cp -t "$dir/recipe" {} +
-  local kind
+  seed() { # TARGET: copies the files named on stdin, named after their paths
+    local f
+    while read -r f; do cp "$f" "$dir/$1/$(echo "$f" | tr / _)"; done
+  }
+  find assets -name '*.json' ! -name '*.controller.json' ! -name '*.sprite.json' ! -path 'assets/db/*' | seed template
+  find assets -name '*.controller.json' | seed controller
+  find assets -name '*.sfx' | seed recipe
+  ls fuzz/seeds/sdk_config/* | seed sdk_config
+  ls tests/scripts/*.script | seed script
+  local kind f
   for kind in png wav; do
-    find "$built" -name "*.$kind" -printf '%s %p\n' | sort -n | head -40 | cut -d' ' -f2- |
-      while read -r f; do cp "$f" "$dir/$kind/$(echo "$f" | tr / _)"; done
+    find "$built" -name "*.$kind" -printf '%s %p\n' | sort -n | head -40 | cut -d' ' -f2- | seed "$kind"
   done
-  local f
   for f in "$dir"/controller/* "$dir"/script/* "$dir"/sdk_config/*; do
     gzip -9 -n -c "$f" > "$dir/gzip/$(basename "$f").gz"
   done

@@ -43,11 +43,13 @@ void AView::Show() { gameObject().SetActive(true); }
 void AView::Hide() { gameObject().SetActive(false); }
 
 void AView::Update() {
-  if (!engine().input().PointerDown()) return;
-  glm::vec3 at = PointerScene(engine());
-  m_collider2D = engine::Physics2D::OverlapPoint(engine(), glm::vec2(at));
-  if (!m_collider2D) return;
-  if (Button* button = m_collider2D->gameObject().GetComponent<Button>()) OnClick(*button);
+  if (Button* button = PressedButton()) OnClick(*button);
+}
+
+Button* AView::PressedButton() {
+  if (!engine().input().PointerDown()) return nullptr;
+  m_collider2D = engine::Physics2D::OverlapPoint(engine(), glm::vec2(PointerScene(engine())));
+  return m_collider2D ? m_collider2D->gameObject().GetComponent<Button>() : nullptr;
 }
 
 bool AView::FitPortrait() {

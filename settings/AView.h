@@ -35,6 +35,9 @@ class AView : public engine::Component, public virtual IView {
   void OnClick(Button&) override {}
 
  protected:
+  // The Button under a press that went down this frame (the collider is kept in
+  // m_collider2D); null when there is none.
+  Button* PressedButton();
   // The portrait fit rule; true when it scaled the body.
   bool FitPortrait();
   // An exit button's parent beside a body the rule scaled.

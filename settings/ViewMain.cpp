@@ -1,6 +1,7 @@
 #include "settings/ViewMain.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Error.h"
 #include "settings/ViewLanguage.h"
 #include "settings/ViewPolicyAndTerms.h"
 #include "settings/ZelkSetting.h"
@@ -92,7 +93,9 @@ void ViewMain::ExitScena() {
 }
 
 engine::Routine ViewMain::IEExitScena() {
-  engine::SpriteRenderer& fader = ZelkSetting::_get()->_fader();
+  ZelkSetting* setting = ZelkSetting::_get();
+  if (!setting) throw engine::Error("the settings scene has no ZelkSetting to fade with");
+  engine::SpriteRenderer& fader = setting->_fader();
   float alpha = 0;
   fader.color.a = alpha;
   fader.gameObject().SetActive(true);

@@ -45,11 +45,9 @@ class ViewMain final : public AView, public IViewMain {
   // New flag on the language button, and the language stored.
   void SetLanguage(int _languageID);
 
-  bool _isPortabled() const override { return m_isPortabled; }
   void Init() override;
   void SetOrientation() override;
   void Show() override;
-  void Hide() override { AView::Hide(); }
   void Update() override;
   void OnClick(Button& _button) override;
 

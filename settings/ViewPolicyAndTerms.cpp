@@ -6,7 +6,6 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics2d/Physics2D.h"
 #include "engine/ui/RectTransform.h"
 #include "settings/SceneSpace.h"
 
@@ -72,8 +71,7 @@ void ViewPolicyAndTerms::Update() {
   engine::Input& input = engine().input();
   const float y = PointerScene(engine()).y;
   if (input.PointerDown()) {
-    m_collider2D = engine::Physics2D::OverlapPoint(engine(), {PointerScene(engine())});
-    Button* button = m_collider2D ? m_collider2D->gameObject().GetComponent<Button>() : nullptr;
+    Button* button = PressedButton();
     if (!button) return;
     switch (button->_eButtonType()) {
       case EButtonType::ScrollMoving:

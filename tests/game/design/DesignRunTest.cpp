@@ -49,11 +49,13 @@ TEST_F(DesignRunTest, TwoColoursAStickerAndADiscDriveOffOnTheCar) {
   Tap(kBar + "Background_button_tool_1/Tool_Button_1_3");
   Tap("CanvasPopup/Colors_Popup/Colors_Popup/Button_Color_8");
   h.Drag(Screen({160, 230}), Screen({600, 230}), 40);
-  // The star rubbed on at the door; the football disc.
+  // The star rubbed on at the door, where this car places its stickers (centred on
+  // texel (406, 116)); the football disc.
   Tap(kBar + "Background_button_tool_2/Tool_Button_2_3");
   Tap("CanvasPopup/Sticker_Popup/Sticker_Popup/Button_Sticker_4");
-  h.Drag(Screen({300, 170}), Screen({460, 170}), 20);
-  h.Drag(Screen({460, 200}), Screen({300, 200}), 20);
+  h.Drag(Screen({330, 86}), Screen({490, 86}), 20);
+  h.Drag(Screen({490, 116}), Screen({330, 116}), 20);
+  h.Drag(Screen({330, 146}), Screen({490, 146}), 20);
   Tap(kBar + "Background_button_tool_3/Tool_Button_3_3");
   auto disc = h.Get("CanvasPopup/Disc_Popup/Disc_Popup/Button_Disc_8").RequireComponent<engine::Image>().sprite;
   Tap("CanvasPopup/Disc_Popup/Disc_Popup/Button_Disc_8");
@@ -63,8 +65,8 @@ TEST_F(DesignRunTest, TwoColoursAStickerAndADiscDriveOffOnTheCar) {
   h.Seconds(2.1f);
   ASSERT_EQ(Car().StateRepair(), StateRepair::Finish);
   const engine::Texture& car = *Car().CarTexture();
-  const engine::Texture& sheet = *
-      dynamic_cast<PaintStickersCar&>(*design.Tool(ToolsThird::PAINT_STICKERS)).StikerObject(Stiker::STIKER_4).sprite->texture;
+  const engine::Texture& sheet =
+      dynamic_cast<PaintStickersCar&>(*design.Tool(ToolsThird::PAINT_STICKERS)).StikerSheet(Stiker::STIKER_4);
   const Color32 red = PalitraColor::ColorTable().at(Colors::COLOR_1);
   const Color32 blue = PalitraColor::ColorTable().at(Colors::COLOR_8);
 

@@ -391,8 +391,9 @@ TEST_F(DesignTest, RubbingRevealsTheChosenStickerOnlyWhereItIsNotClear) {
 
   before = PixelsOf(BackTexture());
   Drawing::mRestDistance[0] = 40;
-  Stroke(Stickers(), {{300, 170}, {340, 170}, {380, 175}, {420, 170}, {460, 170}});
-  const engine::Texture& sheet = *Stickers().StikerObject(Stiker::STIKER_4).sprite->texture;
+  // Across the middle of the sticker's place on this car (centred on texel (406, 116)).
+  Stroke(Stickers(), {{330, 116}, {370, 116}, {410, 121}, {450, 116}, {490, 116}});
+  const engine::Texture& sheet = Stickers().StikerSheet(Stiker::STIKER_4);
   const engine::Texture& car = BackTexture();
   int revealed = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {

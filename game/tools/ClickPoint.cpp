@@ -30,7 +30,9 @@ bool HeldOffset(Tools tool, glm::vec3& offset) {
       offset = {-90, 90, 0};
       return true;
     case Tools::GAS:
-      offset = {-200, 100, 0};
+      // The can hangs from the pointer by its spout: the nozzle's tip is at the
+      // pointer, the can below and to the right, in full view in the child's hand.
+      offset = {132, -138, 0};
       return true;
     case Tools::NONE:
       break;
@@ -70,11 +72,8 @@ void ClickPoint::OnPress() { AppManager::GameManager().Get().SelectingTool(Tool)
 void ClickPoint::Hold() {
   glm::vec3 offset;
   if (HeldOffset(Tool, offset)) transform().SetLocalPosition(offset);
-  if (Tool == Tools::GAS) {
-    // Held, the can shows only its nozzle.
-    if (Image) Image->SetEnabled(false);
-    if (_pumpIcon) _pumpIcon->SetEnabled(true);
-  }
+  // Held, the can gets its nozzle; the can itself stays in view.
+  if (Tool == Tools::GAS && _pumpIcon) _pumpIcon->SetEnabled(true);
   engine::Log::Info("Enumerators.SoundCode.GET_TOOL");
 }
 
@@ -99,7 +98,6 @@ void ClickPoint::Release() {
       if (auto* gauge = dynamic_cast<GasPopup*>(&ui.Get(Enumerators::Popup::GAS_POPUP))) gauge->SetIsPump(false);
       ui.HidePopup(Enumerators::Popup::GAS_POPUP);
       game.SelectingTool(Tools::NONE);
-      if (Image) Image->SetEnabled(true);
       if (_pumpIcon) _pumpIcon->SetEnabled(false);
       IsPlayAnimation(false);
       isActive = true;

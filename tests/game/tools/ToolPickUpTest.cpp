@@ -86,14 +86,19 @@ TEST_F(StageOneTest, TheBackButtonIsOffFromThePressUntilTheToolArrives) {
   EXPECT_TRUE(back.interactable);
 }
 
-TEST_F(StageOneTest, TheHeldFuelCanShowsOnlyItsNozzle) {
+TEST_F(StageOneTest, TheHeldFuelCanStaysInViewWithItsNozzleAtThePointer) {
   ClickPoint& can = Tool(Tools::GAS);
   ASSERT_NE(can.PumpIcon(), nullptr);
   EXPECT_FALSE(can.PumpIcon()->enabled()) << "at rest the nozzle is hidden";
   Carry(Tools::GAS, kAway);
-  EXPECT_FALSE(can.Image->enabled());
+  EXPECT_TRUE(can.Image->enabled()) << "the can is in the child's hand, not only its hose";
   EXPECT_TRUE(can.PumpIcon()->enabled());
-  EXPECT_EQ(can.transform().localPosition(), glm::vec3(-200, 100, 0));
+  // The fuel leaves the nozzle's tip (its first child), which is where the finger is.
+  ASSERT_GT(can.PumpIcon()->transform().childCount(), 0);
+  const glm::vec3 tip = can.PumpIcon()->transform().GetChild(0).position();
+  EXPECT_LT(glm::distance(glm::vec2(tip), glm::vec2(Cursor().transform().position())), 6.0f);
+  EXPECT_GT(can.transform().position().x, tip.x) << "the can hangs to the right of the finger";
+  EXPECT_LT(can.transform().position().y, tip.y) << "and below it";
   LetGo();
   EXPECT_TRUE(can.Image->enabled());
   EXPECT_FALSE(can.PumpIcon()->enabled());

@@ -53,6 +53,24 @@ cmd_run() {
   exec build/release/app/carfix "$@"
 }
 
+# The test programs and suites that start threads of their own (the plugin's thread
+# above all); they run a second time under ThreadSanitizer.
+TSAN_PROGRAMS=(plugin_tests sdk_tests)
+TSAN_TESTS='ZelkAdsPluginTest.*:AdUnitTest.*:ClientPluginTest.*:AdUnitBridgeTest.*'
+
+run_tsan() {
+  if [ ! -f build/tsan/build.ninja ]; then
+    cmake -S "$ROOT" -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE_THREAD=ON
+  fi
+  cmake --build build/tsan -j "$JOBS" --target "${TSAN_PROGRAMS[@]}"
+  local p rc=0
+  for p in "${TSAN_PROGRAMS[@]}"; do
+    echo "== ThreadSanitizer: $p"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/"$p" --gtest_filter="$TSAN_TESTS" --gtest_brief=1 || rc=1
+  done
+  return "$rc"
+}
+
 cmd_test() {
   cmd_deps
   configure build/test Debug ON
@@ -61,10 +79,14 @@ cmd_test() {
   set +e
   (cd build/test && ctest -j "$JOBS" --output-on-failure --timeout 600) 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
+  run_tsan
+  local tsan=$?
   set -e
   echo
   grep -E "tests passed|tests failed" "$log" | tail -1 || true
-  return "$rc"
+  [ "$tsan" -eq 0 ] && echo "ThreadSanitizer: clean" || echo "ThreadSanitizer: FAILED"
+  [ "$rc" -ne 0 ] && return "$rc"
+  return "$tsan"
 }
 
 cmd_bench() {

@@ -1,7 +1,6 @@
 #include "game/tools/CarDnoHandle.h"
 
 #include "engine/core/Log.h"
-#include "game/repair/AnimationManager.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
 #include "game/repair/QuestManager.h"
@@ -17,13 +16,6 @@ using ToolsSecond = Enumerators::ToolsSecond;
 using Popup = Enumerators::Popup;
 using StateRepair = Enumerators::StateRepair;
 using OnTimerHandler = Utilites::OnTimerHandler;
-
-namespace {
-
-// The tool-bar button of a tool, through the registry the buttons fill.
-ClickTool* ToolButton(ToolsSecond tool) { return AppManager::AnimationManager().Get().Second(tool); }
-
-}  // namespace
 
 CarDnoHandle::CarDnoHandle() : RepairSpot(StateRepair::Second) {
   ExposeMethod("UseTool", [this] { UseTool(); });

@@ -1,7 +1,6 @@
 #include "game/tools/CarHandle.h"
 
 #include "engine/core/Log.h"
-#include "game/repair/AnimationManager.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
 #include "game/repair/QuestManager.h"
@@ -15,13 +14,9 @@ namespace ZelkProject {
 
 using Tools = Enumerators::Tools;
 using Popup = Enumerators::Popup;
-using StateRepair = Enumerators::StateRepair;
 using OnTimerHandler = Utilites::OnTimerHandler;
 
 namespace {
-
-// The tool-bar button of a tool, through the registry the buttons fill.
-ClickPoint* ToolButton(Tools tool) { return AppManager::AnimationManager().Get().First(tool); }
 
 // The fuel gauge, when the popup table holds it.
 GasPopup* Gauge() { return dynamic_cast<GasPopup*>(&AppManager::UiManager().Get(Popup::GAS_POPUP)); }

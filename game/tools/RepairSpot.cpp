@@ -1,5 +1,6 @@
 #include "game/tools/RepairSpot.h"
 
+#include "game/repair/AnimationManager.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
 #include "game/repair/QuestManager.h"
@@ -36,6 +37,12 @@ void RepairSpot::SendToolHome(HeldTool* tool) {
 
 void RepairSpot::RecheckStage() {
   if (GameCar* car = AppManager::GameManager().GetGameCarActiv()) car->FinalFirstStat(car->StateRepair());
+}
+
+ClickPoint* RepairSpot::ToolButton(Enumerators::Tools tool) { return AppManager::AnimationManager().Get().First(tool); }
+
+ClickTool* RepairSpot::ToolButton(Enumerators::ToolsSecond tool) {
+  return AppManager::AnimationManager().Get().Second(tool);
 }
 
 }  // namespace ZelkProject

@@ -14,6 +14,8 @@
 
 namespace ZelkProject {
 
+class ClickPoint;
+class ClickTool;
 class HeldTool;
 class QestObject;
 
@@ -54,6 +56,10 @@ class RepairSpot : public engine::Component {
   void SendToolHome(HeldTool* tool);
   // The car level's check of the stage being played.
   static void RecheckStage();
+  // A tool's button on the tool bar, through the registry the buttons fill; null
+  // while none is registered.
+  static ClickPoint* ToolButton(Enumerators::Tools tool);
+  static ClickTool* ToolButton(Enumerators::ToolsSecond tool);
 
   bool isRepair_ = false;
   QestObject* _qestObject = nullptr;

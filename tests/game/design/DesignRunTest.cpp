@@ -12,7 +12,7 @@
 #include "game/design/Drawing.h"
 #include "game/design/PaintStickersCar.h"
 #include "game/design/PalitraColor.h"
-#include "tests/game/repair/GameSceneFixture.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace ZelkProject::testing {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/design/SubstitutionDiscCar.h"
 #include "game/design/SubstitutionDiscPopup.h"
 #include "game/pages/FinishPopup.h"
-#include "tests/game/repair/GameSceneFixture.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace ZelkProject::testing {
 namespace {
@@ -243,11 +243,11 @@ TEST_F(DesignTest, AStrokeLeavingTheCarIsClampedToItsEdge) {
 TEST_F(DesignTest, PaintSoundsAtEightTenthsOnSegmentsOfSixPixelsOrMore) {
   PlayToStageThree();
   Design().ChangeStateTool(ToolsThird::PAINTING);
-  const int before = Played("USE_PAINTING");
+  const int before = Played(SoundCode::USE_PAINTING);
   Stroke(Paint(), {{300, 180}, {305, 180}});
-  EXPECT_EQ(Played("USE_PAINTING"), before) << "a first point and a 5-pixel segment are silent";
+  EXPECT_EQ(Played(SoundCode::USE_PAINTING), before) << "a first point and a 5-pixel segment are silent";
   Stroke(Paint(), {{300, 180}, {306, 180}});
-  EXPECT_EQ(Played("USE_PAINTING"), before + 1);
+  EXPECT_EQ(Played(SoundCode::USE_PAINTING), before + 1);
   bool atVolume = false;
   for (const auto& [voice, state] : h.backend().audio.voices())
     if (state.clip.name.ends_with("USE_PAINTING")) atVolume = std::abs(state.volume - 0.8f) < 1e-6f;
@@ -278,11 +278,11 @@ TEST_P(DesignPopupTest, OpeningPausesTheStageAndAChoiceClosesAndResumesIt) {
       EXPECT_FALSE(Shown(other));
     }
   }
-  const int clicks = Played("CLICK_2");
+  const int clicks = Played(SoundCode::CLICK_2);
   h.TapOn(c.choice);
   EXPECT_FALSE(Shown(c.popup));
   EXPECT_FALSE(Design().IsPause);
-  EXPECT_EQ(Played("CLICK_2"), clicks + 1);
+  EXPECT_EQ(Played(SoundCode::CLICK_2), clicks + 1);
   // Touching the same tool again shows its popup again.
   Open(c.toolButton);
   EXPECT_TRUE(Shown(c.popup));
@@ -387,7 +387,7 @@ TEST_F(DesignTest, RubbingRevealsTheChosenStickerOnlyWhereItIsNotClear) {
   h.TapOn(StickerButton(4));
   EXPECT_EQ(Stickers().StikerActiv(), Stiker::STIKER_4);
   EXPECT_EQ(Stickers().Color(), Color::From32(Table(Colors::COLOR_6)));
-  EXPECT_EQ(Played("USE_PAINT_STICKERS"), 0);
+  EXPECT_EQ(Played(SoundCode::USE_PAINT_STICKERS), 0);
 
   before = PixelsOf(BackTexture());
   Drawing::mRestDistance[0] = 40;
@@ -404,7 +404,7 @@ TEST_F(DesignTest, RubbingRevealsTheChosenStickerOnlyWhereItIsNotClear) {
     }
   }
   EXPECT_GT(revealed, 2000);
-  EXPECT_GE(Played("USE_PAINT_STICKERS"), 1);
+  EXPECT_GE(Played(SoundCode::USE_PAINT_STICKERS), 1);
   for (const auto& [voice, state] : h.backend().audio.voices()) {
     if (state.clip.name.ends_with("USE_PAINT_STICKERS")) {
       EXPECT_FLOAT_EQ(state.volume, 1.0f);
@@ -428,7 +428,7 @@ TEST_F(DesignTest, ADiscGoesOnAllFourWheelsAndClosesThePopup) {
   for (engine::Image* image : {&discs.DiscFront(), &discs.DiscBack(), &discs.DiscFront2(), &discs.DiscBack2()})
     EXPECT_EQ(image->sprite, chosen);
   EXPECT_FALSE(Shown(Popup::SUBSTITITION_DISC));
-  EXPECT_EQ(Played("USE_SUBSTITUTION"), 1);
+  EXPECT_EQ(Played(SoundCode::USE_SUBSTITUTION), 1);
 }
 
 // ---- The finish ----

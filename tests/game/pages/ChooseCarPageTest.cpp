@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/pages/ChooseCarPage.h"
-#include "tests/game/pages/GameSceneFixture.h"
+#include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::pages_testing {
+namespace ZelkProject::testing {
 namespace {
 
-class ChooseCarPageTest : public PagesSceneTest {
+class ChooseCarPageTest : public GameSceneTest {
  protected:
   // The one car whose PointButton is enabled; -1 when none or several are.
   int TappableCar() {
@@ -174,4 +174,4 @@ TEST_F(ChooseCarPageTest, ReturningToThePageKeepsTheStripWhereItWasLeft) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::pages_testing
+}  // namespace ZelkProject::testing

@@ -6,25 +6,25 @@
 #include "game/repair/AnimationControllCar.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GamePage.h"
-#include "tests/game/pages/GameSceneFixture.h"
+#include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::pages_testing {
+namespace ZelkProject::testing {
 namespace {
 
 static constexpr const char* kTouch = "CanvasPopup/FinishPopup/TuchButton";
 static constexpr const char* kBack = "CanvasPopup/FinishPopup/Button_Back/Button_Back";
 
-TEST_F(PagesSceneTest, ThePagesAreBuiltInTableOrderAndTheMainMenuComesFirst) {
-  std::vector<Page> keys;
+TEST_F(GameSceneTest, ThePagesAreBuiltInTableOrderAndTheMainMenuComesFirst) {
+  std::vector<Enumerators::Page> keys;
   for (auto& [key, element] : AppManager::UiManager().ElementsPage()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<Page>{Page::MAIN_MENU_PAGE, Page::CHOOSE_CAR_PAGE, Page::START_PAGE, Page::GAME_PAGE,
+  EXPECT_EQ(keys, (std::vector<Enumerators::Page>{Page::MAIN_MENU_PAGE, Page::CHOOSE_CAR_PAGE, Page::START_PAGE, Page::GAME_PAGE,
                                      Page::FINISH_PAGE}));
   EXPECT_NE(h.Find("Canvas/MainMenu"), nullptr);
   EXPECT_EQ(h.Find("Canvas/ChooseCarPage"), nullptr) << "every other page starts hidden";
   EXPECT_EQ(h.Find("CanvasPopup/FinishPopup"), nullptr);
 }
 
-TEST_F(PagesSceneTest, TheRateButtonGivesOnlyItsClickAndPlayGoesToTheCars) {
+TEST_F(GameSceneTest, TheRateButtonGivesOnlyItsClickAndPlayGoesToTheCars) {
   h.TapOn("Canvas/MainMenu/Button_Rat/Button_Rat");
   EXPECT_TRUE(Started(SoundCode::CLICK_1));
   EXPECT_EQ(State(), AppState::MAIN);
@@ -37,7 +37,7 @@ TEST_F(PagesSceneTest, TheRateButtonGivesOnlyItsClickAndPlayGoesToTheCars) {
   EXPECT_EQ(h.Find("Canvas/MainMenu"), nullptr);
 }
 
-TEST_F(PagesSceneTest, TheStartPageAnimatesAtHalfSpeedUntilTheSmokeStarts) {
+TEST_F(GameSceneTest, TheStartPageAnimatesAtHalfSpeedUntilTheSmokeStarts) {
   ToChooseCar();
   h.TapOn(Item(11));
   h.Seconds(0.5f);
@@ -56,10 +56,10 @@ TEST_F(PagesSceneTest, TheStartPageAnimatesAtHalfSpeedUntilTheSmokeStarts) {
   EXPECT_EQ(Start().PageAnimator().stateTime(), frozen);
 }
 
-class FinishPopupTest : public PagesSceneTest {
+class FinishPopupTest : public GameSceneTest {
  protected:
   void SetUp() override {
-    PagesSceneTest::SetUp();
+    GameSceneTest::SetUp();
     ToChooseCar();
     PlayMiddleCar();
     h.Seconds(6.5f);
@@ -123,4 +123,4 @@ TEST_F(FinishPopupTest, BackWorksOnceAndTheCoverIsBlackOnlyFromOnePointTwoToTwoP
 }
 
 }  // namespace
-}  // namespace ZelkProject::pages_testing
+}  // namespace ZelkProject::testing

@@ -6,12 +6,13 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "game/design/DesignCar.h"
 #include "game/pages/StartPage.h"
 #include "game/repair/AnimationControllCar.h"
 #include "game/tools/ClickPoint.h"
 #include "game/tools/ControllTools.h"
-#include "tests/game/repair/GameSceneFixture.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace ZelkProject::testing {
 namespace {
@@ -31,9 +32,9 @@ TEST_F(GameCarTest, TheDriveInRunsAtHalfASecondThreePointFourAndSixPointFour) {
   h.Seconds(0.1f);
   EXPECT_EQ(driver->StatAnimation, AnimationCar::START);
   EXPECT_TRUE(driver->StartStop);
-  EXPECT_EQ(Played("CRASH_CAR"), 0);
+  EXPECT_EQ(Played(SoundCode::CRASH_CAR), 0);
   h.Seconds(0.3f);
-  EXPECT_EQ(Played("CRASH_CAR"), 1) << "the crash sounds at 0.8 s";
+  EXPECT_EQ(Played(SoundCode::CRASH_CAR), 1) << "the crash sounds at 0.8 s";
 
   h.Seconds(2.45f);  // 3.3 s
   EXPECT_TRUE(Active(car.RepairThird()));
@@ -145,15 +146,15 @@ TEST_F(GameCarTest, NextShowsWithItsSoundOnceWhenTheLastSpotOfStageOneIsDone) {
   for (std::size_t i = 0; i + 1 < spots.size(); ++i) RepairFirst(*spots[i]);
   EXPECT_FALSE(Page().ButtonActiv());
   EXPECT_FALSE(Car().IsFirstRepair);
-  EXPECT_EQ(Played("BUTTON_NEXT"), 0);
+  EXPECT_EQ(Played(SoundCode::BUTTON_NEXT), 0);
 
   RepairFirst(*spots.back());
   EXPECT_TRUE(Page().ButtonActiv());
   EXPECT_TRUE(Car().IsFirstRepair);
-  EXPECT_EQ(Played("BUTTON_NEXT"), 1);
+  EXPECT_EQ(Played(SoundCode::BUTTON_NEXT), 1);
   Car().ChackFinalFirstStat();
   AppManager::QuestManager().CheckComplictQuest(StateRepair::First, "MOLOTOK");
-  EXPECT_EQ(Played("BUTTON_NEXT"), 1) << "never twice";
+  EXPECT_EQ(Played(SoundCode::BUTTON_NEXT), 1) << "never twice";
 
   // Every tool of the stage retired with its check mark.
   for (const char* tool : {"MOLOTOK", "RAG", "GPL", "GAS"}) {
@@ -172,7 +173,7 @@ TEST_F(GameCarTest, NextInStageOneRunsItsPreludeAgainThenMovesToTheUnderside) {
   RepairAllFirst();
   TapNext();
   EXPECT_FALSE(Page().ButtonActiv());
-  EXPECT_EQ(Played("CLICK_1"), 1);
+  EXPECT_EQ(Played(SoundCode::CLICK_1), 1);
   EXPECT_TRUE(Car().LevelAnimator()->GetBool("NextState"));
   EXPECT_FALSE(Page().PageAnimator().GetBool("isScen1")) << "the bar slides out";
   h.Seconds(1.9f);
@@ -257,10 +258,10 @@ TEST_F(GameCarTest, BackIsIgnoredWhileARepairIsWorkedOnAndOtherwiseLeavesTheCar)
   h.Seconds(0.5f);
   EXPECT_EQ(State(), AppState::GAME);
   EXPECT_TRUE(level);
-  EXPECT_EQ(Played("CLICK_1"), 0) << "ignored entirely, without sound";
+  EXPECT_EQ(Played(SoundCode::CLICK_1), 0) << "ignored entirely, without sound";
 
   AppManager::QuestManager().SetIsWorking(false);
-  int music = Played("BACKGROUND_1");
+  int music = Played(SoundCode::BACKGROUND_1);
   TapBack();
   h.Seconds(0.2f);
   EXPECT_EQ(State(), AppState::GAME);
@@ -268,8 +269,8 @@ TEST_F(GameCarTest, BackIsIgnoredWhileARepairIsWorkedOnAndOtherwiseLeavesTheCar)
   EXPECT_EQ(State(), AppState::CHOOSE_CAR);
   EXPECT_FALSE(level);
   EXPECT_EQ(Game().GetGameCarActiv(), nullptr);
-  EXPECT_EQ(Played("CLICK_1"), 1);
-  EXPECT_EQ(Played("BACKGROUND_1"), music + 1);
+  EXPECT_EQ(Played(SoundCode::CLICK_1), 1);
+  EXPECT_EQ(Played(SoundCode::BACKGROUND_1), music + 1);
 }
 
 TEST_F(GameCarTest, PlayingAnotherCarTearsTheFirstDownFirst) {

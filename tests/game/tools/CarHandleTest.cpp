@@ -2,9 +2,9 @@
 // grease points under the grease gun, and who may work when.
 #include <gtest/gtest.h>
 
-#include "tests/game/tools/StageOneFixture.h"
+#include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::tools_testing {
+namespace ZelkProject::testing {
 namespace {
 
 class DentTest : public StageOneTest {
@@ -99,8 +99,8 @@ TEST_F(DentTest, TheLastDentSendsTheHammerHomeWhileThePointerIsStillDown) {
   MoveTo(kAway + glm::vec2(100, 0));
   EXPECT_EQ(Cursor().transform().position(), cursor) << "the held-in-place cursor no longer follows";
   ASSERT_TRUE(WaitHome(Tools::MOLOTOK));
-  EXPECT_TRUE(Game().CheckMark("MOLOTOK")->activeSelf());
-  EXPECT_FALSE(Game().ButtonActiv());
+  EXPECT_TRUE(Page().CheckMark("MOLOTOK")->activeSelf());
+  EXPECT_FALSE(Page().ButtonActiv());
   LetGo();
   EXPECT_EQ(h.errors(), 0);
 }
@@ -158,7 +158,7 @@ TEST_F(GreasePointTest, AfterAQuarterSecondTheTwoSecondWorkRunsEvenIfThePointerL
   EXPECT_TRUE(PointAnimator().GetBool("isActiv"));
   EXPECT_FALSE(Tool(Tools::GPL).Image->enabled()) << "the point's animation shows the gun at work";
   EXPECT_TRUE(Tool(Tools::GPL).IsStopCursor);
-  EXPECT_FALSE(Game().ButtonBack().interactable);
+  EXPECT_FALSE(Page().ButtonBack().interactable);
   double started = GameTime();
 
   Away();
@@ -172,7 +172,7 @@ TEST_F(GreasePointTest, AfterAQuarterSecondTheTwoSecondWorkRunsEvenIfThePointerL
   EXPECT_EQ(Selected(), Tools::NONE);
   EXPECT_TRUE(Started(SoundCode::FIXED_CRASH_1));
   ASSERT_TRUE(WaitHome(Tools::GPL));
-  EXPECT_FALSE(Game().CheckMark("GPL")->activeSelf()) << "one grease point is left";
+  EXPECT_FALSE(Page().CheckMark("GPL")->activeSelf()) << "one grease point is left";
   LetGo();
   h.Seconds(0.5f);
   EXPECT_TRUE(PointAnimator().IsInState("Done"));
@@ -203,7 +203,7 @@ TEST_F(GreasePointTest, AGunLetGoOfBeforeItsWorkBeganDoesNoWork) {
   EXPECT_FALSE(PointAnimator().GetBool("isActiv"));
   ASSERT_TRUE(WaitHome(Tools::GPL));
   EXPECT_TRUE(Tool(Tools::GPL).Image->enabled()) << "the gun came home visible";
-  EXPECT_TRUE(Game().ButtonBack().interactable);
+  EXPECT_TRUE(Page().ButtonBack().interactable);
 }
 
 TEST_F(GreasePointTest, WhileOnePointIsWorkedOnEveryOtherSpotIgnoresThePointer) {
@@ -253,4 +253,4 @@ TEST_F(StageOneTest, ASpotIgnoresAToolOfAnotherKindAndItsOwnToolOnceLetGo) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::tools_testing
+}  // namespace ZelkProject::testing

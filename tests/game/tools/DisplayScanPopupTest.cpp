@@ -1,6 +1,6 @@
 // The wire screen opened by the scanner: wire ends dragged onto their other ends,
 // click-in sounds, the third wire completing the wiring spot, and the back button.
-#include "tests/game/tools/Stage2Fixture.h"
+#include "tests/game/tools/StageFixture.h"
 
 namespace ZelkProject::testing {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(WireScreenTest, AnEndDroppedOnAnotherColourOrItsOwnSlotSpringsBack) {
     EXPECT_TRUE(Broken("Red"));
     EXPECT_FALSE(Mended("Red"));
   }
-  EXPECT_EQ(Played("22_COMPLICT_WIRE"), 0);
+  EXPECT_EQ(Played(SoundCode::COMPLICT_WIRE), 0);
   EXPECT_EQ(Screen().Countt, 0);
 }
 
@@ -81,7 +81,7 @@ TEST_F(WireScreenTest, ADraggedEndCarriesSparksAndTheBuzzUntilItIsLetGo) {
   EXPECT_EQ(DragHandeler::BeingDragged.Get(), &end);
   EXPECT_TRUE(handle.Electro->gameObject().activeSelf());
   EXPECT_FALSE(end.RequireComponent<engine::CanvasGroup>().blocksRaycasts);
-  EXPECT_EQ(Played("21_USE_WIRE"), 1);
+  EXPECT_EQ(Played(SoundCode::USE_WIRE), 1);
   // The end sits under the pointer.
   glm::vec2 shown = At(end);
   EXPECT_NEAR(shown.x, a.x + 60, 1);
@@ -94,7 +94,7 @@ TEST_F(WireScreenTest, ADraggedEndCarriesSparksAndTheBuzzUntilItIsLetGo) {
 
 TEST_F(WireScreenTest, TwoWiresClickInAndTheThirdCompletesTheSpotAndClosesTheScreen) {
   Open();
-  int fixed = Played("08_FIXED_CRASH_1");
+  int fixed = Played(SoundCode::FIXED_CRASH_1);
   DragEnd("Red_1", "Red_2");
   EXPECT_TRUE(Screen().RedWire());
   EXPECT_TRUE(Mended("Red"));
@@ -106,13 +106,13 @@ TEST_F(WireScreenTest, TwoWiresClickInAndTheThirdCompletesTheSpotAndClosesTheScr
   // The second end of a colour mends it too.
   DragEnd("Blu_2", "Blu_1");
   EXPECT_TRUE(Screen().BlueWire());
-  EXPECT_EQ(Played("22_COMPLICT_WIRE"), 2);
+  EXPECT_EQ(Played(SoundCode::COMPLICT_WIRE), 2);
   EXPECT_FALSE(Wiring().IsRepair());
 
   DragEnd("Green_1", "Green_2");
-  EXPECT_EQ(Played("22_COMPLICT_WIRE"), 2);
+  EXPECT_EQ(Played(SoundCode::COMPLICT_WIRE), 2);
   EXPECT_TRUE(Wiring().IsRepair());
-  EXPECT_EQ(Played("08_FIXED_CRASH_1"), fixed + 1);
+  EXPECT_EQ(Played(SoundCode::FIXED_CRASH_1), fixed + 1);
   EXPECT_FALSE(Quests().isWorking());
   EXPECT_FALSE(Wiring().IconWire->gameObject().activeSelf());
   EXPECT_TRUE(Active(Page().CheckMark("WIRE")));

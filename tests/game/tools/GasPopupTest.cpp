@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
-#include "tests/game/tools/StageOneFixture.h"
+#include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::tools_testing {
+namespace ZelkProject::testing {
 namespace {
 
 class FuelGaugeTest : public StageOneTest {
@@ -58,7 +58,7 @@ TEST_F(FuelGaugeTest, HeldOnTheFillerTheTankIsFullInAboutEightPointSixSeconds) {
   EXPECT_TRUE(Started(SoundCode::FIXED_CRASH_1));
   EXPECT_TRUE(Tool(Tools::GAS).isActive) << "the only filler: the can goes home by itself";
   ASSERT_TRUE(WaitHome(Tools::GAS));
-  EXPECT_TRUE(Game().CheckMark("GAS")->activeSelf());
+  EXPECT_TRUE(Page().CheckMark("GAS")->activeSelf());
   LetGo();
   EXPECT_EQ(h.errors(), 0);
 }
@@ -130,4 +130,4 @@ TEST_F(FuelGaugeTest, AFullTankIgnoresTheCanAndTheNextLevelStartsEmpty) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::tools_testing
+}  // namespace ZelkProject::testing

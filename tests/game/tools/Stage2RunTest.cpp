@@ -1,7 +1,7 @@
 // Stage two played through as a child would, on several cars and all three underside
 // layouts: every spot is repaired with its tool, "next" appears with the last one and
 // leads to stage three. The scripted run does the same on screen.
-#include "tests/game/tools/Stage2Fixture.h"
+#include "tests/game/tools/StageFixture.h"
 
 namespace ZelkProject::testing {
 namespace {
@@ -15,7 +15,7 @@ class StageTwoRunTest : public StageTwoTest, public ::testing::WithParamInterfac
 
 TEST_P(StageTwoRunTest, EverySpotIsRepairedWithItsToolAndNextLeadsToStageThree) {
   Enter(GetParam().variant, GetParam().level);
-  int nexts = Played("04_BUTTON_NEXT");
+  int nexts = Played(SoundCode::BUTTON_NEXT);
   for (ToolsSecond t : {ToolsSecond::WRENCH, ToolsSecond::SPRAY_WITH_OIL, ToolsSecond::METAL_BRUSH, ToolsSecond::WIRE}) {
     SCOPED_TRACE(Enumerators::Name(t));
     EXPECT_FALSE(Page().ButtonActiv());
@@ -26,7 +26,7 @@ TEST_P(StageTwoRunTest, EverySpotIsRepairedWithItsToolAndNextLeadsToStageThree) 
   }
   EXPECT_TRUE(Car().IsSecondRepair);
   EXPECT_TRUE(Page().ButtonActiv());
-  EXPECT_EQ(Played("04_BUTTON_NEXT"), nexts + 1);
+  EXPECT_EQ(Played(SoundCode::BUTTON_NEXT), nexts + 1);
   EXPECT_FALSE(Quests().isWorking());
 
   TapNext();

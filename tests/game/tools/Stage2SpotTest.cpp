@@ -1,6 +1,6 @@
 // The underside's repair spots: bolts, corrosion, rough patches and the wiring, each
 // worked by its own tool through the pointer.
-#include "tests/game/tools/Stage2Fixture.h"
+#include "tests/game/tools/StageFixture.h"
 
 namespace ZelkProject::testing {
 namespace {
@@ -20,7 +20,7 @@ TEST_F(StageTwoSpotTest, TheWrenchTurnsABoltFor2_3SecondsAndKeepsTheGameBusyUnti
   Enter();
   CarDnoHandle& bolt = Spot(ToolsSecond::WRENCH, 0);
   ClickTool& wrench = Tool(ToolsSecond::WRENCH);
-  int fixed = Played("08_FIXED_CRASH_1");
+  int fixed = Played(SoundCode::FIXED_CRASH_1);
   CarryTo(ToolsSecond::WRENCH, bolt);
   engine::Animator& turn = bolt.gameObject().RequireComponent<engine::Animator>();
   EXPECT_TRUE(turn.GetBool("IsActiv"));
@@ -39,11 +39,11 @@ TEST_F(StageTwoSpotTest, TheWrenchTurnsABoltFor2_3SecondsAndKeepsTheGameBusyUnti
 
   GameSeconds(2.1);
   EXPECT_FALSE(bolt.IsRepair());
-  EXPECT_GE(Played("13_USE_WRENCH"), 2);
+  EXPECT_GE(Played(SoundCode::USE_WRENCH), 2);
   GameSeconds(0.25);
   EXPECT_TRUE(bolt.IsRepair());
   EXPECT_TRUE(bolt.Quest()->Complict);
-  EXPECT_EQ(Played("08_FIXED_CRASH_1"), fixed + 1);
+  EXPECT_EQ(Played(SoundCode::FIXED_CRASH_1), fixed + 1);
   EXPECT_TRUE(wrench.Image->enabled());
   EXPECT_TRUE(wrench.isActive);
   // The bolt keeps its turned look.
@@ -58,7 +58,7 @@ TEST_F(StageTwoSpotTest, TheWrenchTurnsABoltFor2_3SecondsAndKeepsTheGameBusyUnti
 TEST_F(StageTwoSpotTest, SprayShrinksCorrosionInStepsOnlyWhileItHovers) {
   Enter();
   CarDnoHandle& rust = Spot(ToolsSecond::SPRAY_WITH_OIL, 0);
-  int fixed = Played("08_FIXED_CRASH_1");
+  int fixed = Played(SoundCode::FIXED_CRASH_1);
   CarryTo(ToolsSecond::SPRAY_WITH_OIL, rust);
   GameSeconds(1.12);  // five steps of 0.2 s
   EXPECT_NEAR(PatchScale(rust), 0.5f, 1e-4f);
@@ -76,7 +76,7 @@ TEST_F(StageTwoSpotTest, SprayShrinksCorrosionInStepsOnlyWhileItHovers) {
   MoveTo(At(rust));
   EXPECT_TRUE(rust.IsRepair());
   EXPECT_EQ(rust.Patch()->transform().localScale(), glm::vec3(0));
-  EXPECT_EQ(Played("08_FIXED_CRASH_1"), fixed + 1);
+  EXPECT_EQ(Played(SoundCode::FIXED_CRASH_1), fixed + 1);
   LetGo();
 }
 

@@ -1,6 +1,6 @@
 // The second-stage tools on the tool bar: pick-up, carrying, the scanner window and
 // the glide home.
-#include "tests/game/tools/Stage2Fixture.h"
+#include "tests/game/tools/StageFixture.h"
 
 namespace ZelkProject::testing {
 namespace {
@@ -18,12 +18,12 @@ TEST_F(StageTwoToolTest, PickingUpHangsTheToolUnderTheCursorAtItsOffsetAndLettin
     SCOPED_TRACE(Enumerators::Name(c.tool));
     ClickTool& tool = Tool(c.tool);
     glm::vec3 home = tool.transform().position();
-    int grabs = Played("09_GET_TOOL");
+    int grabs = Played(SoundCode::GET_TOOL);
     Press(At(tool));
     ASSERT_TRUE(Held(c.tool));
     EXPECT_EQ(tool.transform().localPosition(), c.offset);
     EXPECT_EQ(tool.transform().localScale(), glm::vec3(1));
-    EXPECT_EQ(Played("09_GET_TOOL"), grabs + 1);
+    EXPECT_EQ(Played(SoundCode::GET_TOOL), grabs + 1);
     EXPECT_TRUE(ArrowShown(c.tool));
     EXPECT_TRUE(ZonesOn(c.tool));
     EXPECT_FALSE(Page().ButtonBack().interactable);
@@ -123,7 +123,7 @@ TEST_F(StageTwoToolTest, TheSprayAnimationRunsWhileItSpraysAndItsSoundStopsWithI
   EXPECT_TRUE(sprayer.GetBool("Pshik"));
   h.Seconds(0.3f);
   // The spraying state's event plays the spray's sound.
-  EXPECT_GE(Played("14_USE_SPRAY_WITH_OIL"), 1);
+  EXPECT_GE(Played(SoundCode::USE_SPRAY_WITH_OIL), 1);
   EXPECT_TRUE(AppManager::SoundManager().IsPlaySound(Enumerators::SoundCode::USE_SPRAY_WITH_OIL));
   Away();
   EXPECT_FALSE(sprayer.GetBool("Pshik"));

@@ -3,9 +3,9 @@
 // spots must be reachable and repairable the same way.
 #include <gtest/gtest.h>
 
-#include "tests/game/tools/StageOneFixture.h"
+#include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::tools_testing {
+namespace ZelkProject::testing {
 namespace {
 
 constexpr const char* kNext = "Canvas/GamePage/Button_Next/Button_Next";
@@ -17,10 +17,10 @@ class StageOneRunTest : public StageOneTest {
       RepairAll(t);
       for (int i = 0; i < SpotCount(t); ++i) ASSERT_TRUE(Spot(t, i).IsRepair()) << Enumerators::Name(t) << " " << i;
       ASSERT_TRUE(AtHome(t)) << Enumerators::Name(t);
-      EXPECT_TRUE(Game().CheckMark(std::string(Enumerators::Name(t)))->activeSelf()) << Enumerators::Name(t);
+      EXPECT_TRUE(Page().CheckMark(std::string(Enumerators::Name(t)))->activeSelf()) << Enumerators::Name(t);
       EXPECT_FALSE(Tool(t).enabled()) << Enumerators::Name(t);
       if (t != Tools::GAS) {
-        EXPECT_FALSE(Game().ButtonActiv()) << "not before every tool is done";
+        EXPECT_FALSE(Page().ButtonActiv()) << "not before every tool is done";
       }
     }
   }
@@ -29,17 +29,17 @@ class StageOneRunTest : public StageOneTest {
 TEST_F(StageOneRunTest, RepairingEverySpotOffersNextWithItsSoundAndNextLeadsToTheUnderside) {
   Started(SoundCode::BUTTON_NEXT);
   RepairStageOne();
-  EXPECT_TRUE(Game().ButtonActiv());
+  EXPECT_TRUE(Page().ButtonActiv());
   EXPECT_TRUE(Car().IsFirstRepair);
   EXPECT_TRUE(Started(SoundCode::BUTTON_NEXT));
   EXPECT_FALSE(Quests().isWorking());
-  EXPECT_TRUE(Game().ButtonBack().interactable);
+  EXPECT_TRUE(Page().ButtonBack().interactable);
   EXPECT_EQ(Selected(), Tools::NONE);
 
   h.TapOn(kNext);
   GameSeconds(2.1);
   EXPECT_EQ(Car().StateRepair(), StateRepair::Second);
-  EXPECT_FALSE(Game().ButtonActiv());
+  EXPECT_FALSE(Page().ButtonActiv());
   EXPECT_EQ(h.errors(), 0);
 }
 
@@ -50,13 +50,13 @@ TEST_F(StageOneRunTest, EveryCarCanBeRepairedThroughStageOne) {
     EnterStageOne();
     for (Tools t : {Tools::MOLOTOK, Tools::RAG, Tools::GPL, Tools::GAS}) {
       ASSERT_TRUE(Tool(t).enabled()) << "a new level gives every tool back";
-      ASSERT_FALSE(Game().CheckMark(std::string(Enumerators::Name(t)))->activeSelf());
+      ASSERT_FALSE(Page().CheckMark(std::string(Enumerators::Name(t)))->activeSelf());
     }
     RepairStageOne();
-    EXPECT_TRUE(Game().ButtonActiv());
+    EXPECT_TRUE(Page().ButtonActiv());
     EXPECT_EQ(h.errors(), 0);
   }
 }
 
 }  // namespace
-}  // namespace ZelkProject::tools_testing
+}  // namespace ZelkProject::testing

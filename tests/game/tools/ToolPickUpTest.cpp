@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "game/tools/ControllTools.h"
 #include "game/tools/EventUseTool.h"
-#include "tests/game/tools/StageOneFixture.h"
+#include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::tools_testing {
+namespace ZelkProject::testing {
 namespace {
 
 TEST_F(StageOneTest, ATapWithoutMovementPicksTheToolUpAndLetsGoAtOnce) {
@@ -73,7 +73,7 @@ TEST_F(StageOneTest, TheOtherToolsCannotBePickedUntilTheHeldOneIsHome) {
 }
 
 TEST_F(StageOneTest, TheBackButtonIsOffFromThePressUntilTheToolArrives) {
-  engine::Button& back = Game().ButtonBack();
+  engine::Button& back = Page().ButtonBack();
   ASSERT_TRUE(back.interactable);
   Press(At(Tool(Tools::GAS)));
   EXPECT_FALSE(back.interactable);
@@ -122,14 +122,14 @@ TEST_F(StageOneTest, AToolLetGoOfNextToItsHomeArrivesInTheNextFrame) {
 TEST_F(StageOneTest, AFinishedToolKeepsItsCheckMarkAndCannotBePickedAgain) {
   RepairAll(Tools::RAG);
   for (int i = 0; i < SpotCount(Tools::RAG); ++i) ASSERT_TRUE(Spot(Tools::RAG, i).IsRepair());
-  ASSERT_NE(Game().CheckMark("RAG"), nullptr);
-  EXPECT_TRUE(Game().CheckMark("RAG")->activeSelf());
+  ASSERT_NE(Page().CheckMark("RAG"), nullptr);
+  EXPECT_TRUE(Page().CheckMark("RAG")->activeSelf());
   EXPECT_FALSE(Tool(Tools::RAG).enabled());
   Press(At(Tool(Tools::RAG)));
   EXPECT_EQ(Selected(), Tools::NONE);
   EXPECT_FALSE(Held(Tools::RAG));
   LetGo();
-  EXPECT_FALSE(Game().ButtonActiv()) << "the other tools are still to do";
+  EXPECT_FALSE(Page().ButtonActiv()) << "the other tools are still to do";
 }
 
 TEST_F(StageOneTest, TheHammerBlowOfItsAnimationSoundsAndTheGreasePointPlaysTheGreaseGun) {
@@ -146,7 +146,7 @@ TEST_F(StageOneTest, TheHammerBlowOfItsAnimationSoundsAndTheGreasePointPlaysTheG
   EXPECT_TRUE(Started(SoundCode::USE_GPL)) << "the grease point's animation calls UseTool";
 }
 
-class EventUseToolTest : public pages_testing::PagesSceneTest {};
+class EventUseToolTest : public GameSceneTest {};
 
 TEST_F(EventUseToolTest, EachKindPlaysItsOwnSoundAndBothCanComeFromOneObject) {
   struct Case {
@@ -180,4 +180,4 @@ TEST_F(EventUseToolTest, EachKindPlaysItsOwnSoundAndBothCanComeFromOneObject) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::tools_testing
+}  // namespace ZelkProject::testing

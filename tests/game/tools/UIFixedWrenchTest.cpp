@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/tools/KnobFan.h"
-#include "tests/game/tools/Stage2Fixture.h"
+#include "tests/game/tools/StageFixture.h"
 
 namespace ZelkProject::testing {
 namespace {

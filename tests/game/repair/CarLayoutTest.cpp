@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "game/design/DesignCar.h"
 #include "game/design/PaintStickersCar.h"
-#include "tests/game/repair/GameSceneFixture.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace ZelkProject::testing {
 namespace {

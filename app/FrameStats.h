@@ -27,20 +27,23 @@ class FrameStatsBackend final : public engine::Backend {
   double Now() override { return inner_.Now(); }
   bool SaveScreenshot(const std::string& path) override { return inner_.SaveScreenshot(path); }
 
-  // One line per frame: its index, its end in ms since the program started and its
-  // own length in ms; two comment lines first say so and give the start on the
-  // system's monotonic clock (so another process can relate the two). False when the
-  // file cannot be written.
+  // One line per frame: its index, its end in ms since the program started, its own
+  // length in ms and the processor time the program's main thread spent in it, in ms
+  // (which other programs on a busy machine do not inflate); two comment lines first
+  // say so and give the start on the system's monotonic clock (so another process can
+  // relate the two). False when the file cannot be written.
   bool Write(const std::string& path) const;
 
  private:
   struct Frame {
     double endMs;
     double lengthMs;
+    double cpuMs;
   };
   engine::Backend& inner_;
   std::chrono::steady_clock::time_point programStart_;
   std::chrono::steady_clock::time_point frameStart_{};
+  double frameCpuStart_ = 0;
   bool inFrame_ = false;
   std::vector<Frame> frames_;
 };

@@ -360,7 +360,7 @@ class Program {
 // its end since that start and its length, in ms.
 struct FrameStats {
   double startMs = 0;
-  std::vector<double> endMs, lengthMs;
+  std::vector<double> endMs, lengthMs, cpuMs;
 };
 
 FrameStats ReadFrameStats(const fs::path& file) {
@@ -372,10 +372,11 @@ FrameStats ReadFrameStats(const fs::path& file) {
     if (line.rfind(startKey, 0) == 0) stats.startMs = std::stod(line.substr(startKey.size())) / 1e6;
     if (line.empty() || line[0] == '#') continue;
     std::size_t index = 0;
-    double end = 0, length = 0;
-    if (std::sscanf(line.c_str(), "%zu %lf %lf", &index, &end, &length) == 3) {
+    double end = 0, length = 0, cpu = 0;
+    if (std::sscanf(line.c_str(), "%zu %lf %lf %lf", &index, &end, &length, &cpu) == 4) {
       stats.endMs.push_back(end);
       stats.lengthMs.push_back(length);
+      stats.cpuMs.push_back(cpu);
     }
   }
   return stats;
@@ -494,7 +495,9 @@ BENCHMARK(BM_ProcessStartToMainMenu)->Iterations(8)->Unit(benchmark::kMillisecon
 // software renderer: every frame's length as the program measured it. Arg: the
 // window height (the width is 16:9 of it). The script's pixel checks are laid out
 // for 1280x720; at other sizes they are expected to fail (exit status 4), anything
-// else is a failed run.
+// else is a failed run. The "cpu_" figures are the same of the processor time the
+// program's main thread spent in each frame: on a machine busy with other work they
+// tell the program's own cost when the frame lengths cannot.
 void BM_WalkFrames(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
@@ -503,7 +506,7 @@ void BM_WalkFrames(benchmark::State& state) {
   Program program(carfix, {"--scene", std::to_string(kGameScene), "--script", ZELK_SOURCE_DIR "/tests/scripts/game_walk.script",
                            "--screenshot-dir", (g_scratch / "walk_shots").string(), "--width", std::to_string(width),
                            "--height", std::to_string(height), "--frame-stats", stats.string()});
-  std::vector<double> all;
+  std::vector<double> all, cpu;
   for (auto _ : state) {
     pid_t pid = program.Start(state);
     if (!pid) return;
@@ -514,21 +517,26 @@ void BM_WalkFrames(benchmark::State& state) {
     if (!pixelsOff && !program.EndedCleanly(state, status)) return;
     FrameStats frames = ReadFrameStats(stats);
     all.insert(all.end(), frames.lengthMs.begin(), frames.lengthMs.end());
+    cpu.insert(cpu.end(), frames.cpuMs.begin(), frames.cpuMs.end());
     state.SetIterationTime(std::accumulate(frames.lengthMs.begin(), frames.lengthMs.end(), 0.0) / 1000);
   }
   if (all.empty()) {
     state.SkipWithError("carfix wrote no frame stats");
     return;
   }
-  std::sort(all.begin(), all.end());
-  auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * static_cast<double>(all.size())))]; };
+  auto report = [&](std::vector<double>& ms, const std::string& prefix) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
+    state.counters[prefix + "p50_ms"] = at(0.5);
+    state.counters[prefix + "p90_ms"] = at(0.9);
+    state.counters[prefix + "p99_ms"] = at(0.99);
+    state.counters[prefix + "max_ms"] = ms.back();
+    state.counters[prefix + "over_16.7ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), kFrameMs));
+    state.counters[prefix + "over_33ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 2 * kFrameMs));
+  };
   state.counters["frames"] = static_cast<double>(all.size());
-  state.counters["p50_ms"] = at(0.5);
-  state.counters["p90_ms"] = at(0.9);
-  state.counters["p99_ms"] = at(0.99);
-  state.counters["max_ms"] = all.back();
-  state.counters["over_16.7ms"] = static_cast<double>(all.end() - std::upper_bound(all.begin(), all.end(), kFrameMs));
-  state.counters["over_33ms"] = static_cast<double>(all.end() - std::upper_bound(all.begin(), all.end(), 2 * kFrameMs));
+  report(all, "");
+  report(cpu, "cpu_");
   state.SetLabel("carfix --script game_walk.script, software renderer " + std::to_string(width) + "x" + std::to_string(height));
 }
 BENCHMARK(BM_WalkFrames)->Arg(720)->Arg(1080)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();

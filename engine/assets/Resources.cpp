@@ -21,12 +21,38 @@ namespace fs = std::filesystem;
 
 Resources& Engine::resources() { return Module<Resources>(); }
 
-std::string ResourceFile::Read() const {
+namespace {
+
+std::string ReadFile(const fs::path& disk, const std::string& file) {
   std::ifstream in(disk, std::ios::binary);
-  std::ostringstream out;
-  if (in) out << in.rdbuf();
-  if (!in || in.bad()) throw Error(file + ": cannot be read");
-  return std::move(out).str();
+  std::error_code ec;
+  auto size = fs::file_size(disk, ec);
+  if (!in || ec) throw Error(file + ": cannot be read");
+  std::string out(static_cast<std::size_t>(size), '\0');
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size) throw Error(file + ": cannot be read");
+  return out;
+}
+
+}  // namespace
+
+std::string ResourceFile::Read() const { return ReadFile(disk, file); }
+
+std::string ResourceFile::ReadHead(std::size_t n) const {
+  std::ifstream in(disk, std::ios::binary);
+  if (!in) throw Error(file + ": cannot be read");
+  std::string out(n, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(n));
+  if (in.bad()) throw Error(file + ": cannot be read");
+  out.resize(static_cast<std::size_t>(in.gcount()));
+  return out;
+}
+
+std::uint64_t ResourceFile::Size() const {
+  std::error_code ec;
+  auto size = fs::file_size(disk, ec);
+  if (ec) throw Error(file + ": cannot be read");
+  return size;
 }
 
 namespace {
@@ -72,7 +98,10 @@ void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& 
 
 Resources::Resources(Engine& engine) : engine_(engine) {
   RegisterLoader<Texture>("texture", {".png"}, [](Resources&, const ResourceFile& f) {
-    auto t = std::make_shared<Texture>(DecodePng(f.Read(), f.file));
+    // The size now (a file that is no PNG is refused here), the pixels when first used.
+    PngSize size = ReadPngSize(f.ReadHead(kPngHeaderBytes), f.Size(), f.file);
+    auto t = std::make_shared<Texture>(size.width, size.height,
+                                       [disk = f.disk, file = f.file] { return DecodePng(ReadFile(disk, file), file); });
     t->name = Stem(f.path);
     return t;
   });
@@ -86,7 +115,7 @@ Resources::Resources(Engine& engine) : engine_(engine) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = Stem(f.path);
     clip->path = f.disk.string();
-    clip->length = WavLength(f.Read(), f.file);
+    clip->length = WavFileLength(f.disk, f.file);
     return clip;
   });
   RegisterLoader<TextAsset>("text asset", {".txt", ".json", ".bytes", ".csv", ".xml", ".yaml", ".md", ".html"},
@@ -95,6 +124,19 @@ Resources::Resources(Engine& engine) : engine_(engine) {
                             });
   RegisterLoader<Template>("template", {".json"},
                            [](Resources& r, const ResourceFile& f) { return Template::Parse(r, f.path, f.Read()); });
+  KeepWhileUsed<Texture>();
+  KeepWhileUsed<Sprite>();
+}
+
+void Resources::KeepWhileUsedErased(std::type_index type) {
+  auto it = kinds_.find(type);
+  if (it == kinds_.end()) throw Error(std::string("no resource loader for ") + type.name());
+  it->second.whileUsed = true;
+  for (auto& [key, entry] : cache_)
+    if (key.type == type && entry.held) {
+      entry.watched = entry.held;
+      entry.held = nullptr;
+    }
 }
 
 Resources::~Resources() = default;
@@ -122,13 +164,15 @@ const fs::path& Resources::root() {
 
 void Resources::SetRoot(fs::path root) {
   cache_.clear();
+  files_.clear();
+  listed_ = false;
   std::error_code ec;
   canonicalRoot_ = root.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(root), ec);
   root_ = std::move(root);
 }
 
 void Resources::RegisterErased(std::type_index type, std::string kind, std::vector<std::string> extensions, ErasedLoader load) {
-  kinds_.insert_or_assign(type, Kind{std::move(kind), std::move(extensions), std::move(load)});
+  kinds_.insert_or_assign(type, Kind{std::move(kind), std::move(extensions), std::move(load), false});
   std::erase_if(cache_, [&](auto& entry) { return entry.first.type == type; });
 }
 
@@ -173,6 +217,12 @@ std::optional<ResourceFile> Resources::Locate(std::string_view path, const std::
   std::string p = CheckPath(path, false);
   const fs::path& base = root();
   if (base.empty()) return std::nullopt;
+  ListFiles();
+  for (const std::string& ext : extensions) {
+    std::string file = p + ext;
+    // Listed files lie inside the root (the listing follows no links).
+    if (files_.contains(file)) return ResourceFile{p, file, canonicalRoot_ / file};
+  }
   for (const std::string& ext : extensions) {
     fs::path candidate = base / (p + ext);
     std::error_code ec;
@@ -182,10 +232,26 @@ std::optional<ResourceFile> Resources::Locate(std::string_view path, const std::
   return std::nullopt;
 }
 
+void Resources::ListFiles() {
+  if (listed_) return;
+  listed_ = true;
+  std::error_code ec;
+  if (canonicalRoot_.empty() || !fs::is_directory(canonicalRoot_, ec)) return;
+  for (auto it = fs::recursive_directory_iterator(canonicalRoot_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    // Links are left to the slow path, which checks where they lead.
+    if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+    files_.insert(it->path().lexically_relative(canonicalRoot_).generic_string());
+  }
+}
+
 std::shared_ptr<const void> Resources::LoadErased(std::type_index type, std::string_view path) {
   const Kind& kind = KindOf(type);
   Key key{type, CheckPath(path, false)};
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    if (it->second.held) return it->second.held;
+    if (auto alive = it->second.watched.lock()) return alive;
+  }
 
   if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
     std::string chain;
@@ -216,7 +282,11 @@ std::shared_ptr<const void> Resources::LoadErased(std::type_index type, std::str
   }
   loading_.pop_back();
   if (!loaded) return nullptr;
-  cache_.emplace(std::move(key), loaded);
+  Entry& entry = cache_[std::move(key)];
+  if (kind.whileUsed)
+    entry = {nullptr, loaded};
+  else
+    entry = {loaded, {}};
   return loaded;
 }
 

@@ -11,6 +11,15 @@
 // the engine registers Texture (.png), Sprite (.png with an optional .sprite.json
 // beside it), AudioClip (.wav), TextAsset (.txt .json .bytes .csv ...) and Template
 // (.json). Other modules add their own kinds with RegisterLoader.
+//
+// Pictures are the memory of a game: a texture is read as far as its size and
+// decoded when its pixels are first needed (drawn, painted, read), a clip as far as
+// its length; and textures and sprites are kept only while something uses them, so
+// a car's pictures go with the car. Everything else stays loaded.
+//
+// The files under the root are listed once, when the first resource is looked for;
+// a path is then found in that list without asking the file system (a file added
+// later is still found, by asking it).
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,7 +27,9 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +44,9 @@ struct ResourceFile {
   std::filesystem::path disk;  // where it is, inside the root
   // The whole file; an Error naming `file` when it cannot be read.
   std::string Read() const;
+  // Its first `n` bytes (fewer when it is shorter), and its length.
+  std::string ReadHead(std::size_t n) const;
+  std::uint64_t Size() const;
 };
 
 class Resources final : public EngineModule {
@@ -86,6 +100,11 @@ class Resources final : public EngineModule {
   std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions);
   // Forgets every loaded resource (the next Load reads the files again).
   void ClearCache() { cache_.clear(); }
+  // Resources of that kind are kept only while something else holds them.
+  template <class T>
+  void KeepWhileUsed() {
+    KeepWhileUsedErased(typeid(T));
+  }
 
  private:
   using ErasedLoader = std::function<std::shared_ptr<const void>(Resources&, const ResourceFile&)>;
@@ -93,6 +112,12 @@ class Resources final : public EngineModule {
     std::string name;
     std::vector<std::string> extensions;
     ErasedLoader load;
+    bool whileUsed = false;
+  };
+  // A loaded resource: held, or (kinds kept while used) only watched.
+  struct Entry {
+    std::shared_ptr<const void> held;
+    std::weak_ptr<const void> watched;
   };
   struct Key {
     std::type_index type;
@@ -106,6 +131,9 @@ class Resources final : public EngineModule {
   std::shared_ptr<const void> LoadErased(std::type_index type, std::string_view path);
   std::vector<std::shared_ptr<const void>> LoadAllErased(std::type_index type, std::string_view folder);
   void RegisterErased(std::type_index type, std::string kind, std::vector<std::string> extensions, ErasedLoader load);
+  void KeepWhileUsedErased(std::type_index type);
+  // Fills files_ from the root, once.
+  void ListFiles();
   const Kind& KindOf(std::type_index type) const;
   Error MissingError(std::type_index type, std::string_view path) const;
   // Checks a resource path ("a/b") and returns it normalised; throws when it is malformed or escapes.
@@ -117,7 +145,11 @@ class Resources final : public EngineModule {
   std::optional<std::filesystem::path> root_;
   std::filesystem::path canonicalRoot_;
   std::unordered_map<std::type_index, Kind> kinds_;
-  std::unordered_map<Key, std::shared_ptr<const void>, KeyHash> cache_;
+  std::unordered_map<Key, Entry, KeyHash> cache_;
+  // The regular files under the root, relative with extension, as listed once; and
+  // whether they were.
+  std::unordered_set<std::string> files_;
+  bool listed_ = false;
   std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Error.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -24,13 +25,52 @@ Texture::Texture(int width, int height, std::vector<Color32> pixels)
   MarkAllDirty();
 }
 
-Texture::Texture(const Texture& other)
-    : name(other.name), width_(other.width_), height_(other.height_), id_(NextId()), pixels_(other.pixels_) {
+Texture::Texture(int width, int height, PixelSource source)
+    : width_(width), height_(height), id_(NextId()), source_(std::move(source)) {
+  if (width <= 0 || height <= 0 || !source_) throw Error("texture size must be positive");
   MarkAllDirty();
 }
 
+Texture::Texture(const Texture& other)
+    : name(other.name), width_(other.width_), height_(other.height_), id_(NextId()), pixels_(other.Pixels()) {
+  MarkAllDirty();
+}
+
+Texture::Texture(Texture&& other) noexcept
+    : name(std::move(other.name)),
+      width_(other.width_),
+      height_(other.height_),
+      id_(other.id_),
+      version_(other.version_),
+      pixels_(std::move(other.pixels_)),
+      source_(std::move(other.source_)),
+      dirty_(other.dirty_) {
+  other.width_ = other.height_ = 0;
+  other.id_ = NextId();
+  other.pixels_.clear();
+  other.source_ = nullptr;
+  other.dirty_ = {};
+}
+
+void Texture::Decode() const {
+  if (!source_) return;
+  PixelSource source = std::move(source_);
+  source_ = nullptr;
+  try {
+    Texture decoded = source();
+    if (decoded.width() != width_ || decoded.height() != height_)
+      throw Error("the picture is " + std::to_string(decoded.width()) + "x" + std::to_string(decoded.height()) + ", not " +
+                  std::to_string(width_) + "x" + std::to_string(height_) + " as its header said");
+    pixels_ = std::move(decoded.Pixels());
+  } catch (const std::exception& e) {
+    // Asked for while drawing as often as not: the picture stays clear and says why once.
+    Log::Error("texture '" + name + "': " + e.what());
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
+  }
+}
+
 void Texture::SetPixel32(int x, int y, Color32 c) {
-  pixels_[Index(x, y)] = c;
+  Pixels()[Index(x, y)] = c;
   MarkDirty({x, y, 1, 1});
 }
 
@@ -43,13 +83,13 @@ void Texture::CheckBlock(IntRect b, std::size_t count) const {
 void Texture::GetPixels32(IntRect b, std::span<Color32> out) const {
   CheckBlock(b, out.size());
   for (int row = 0; row < b.h; ++row)
-    std::copy_n(pixels_.begin() + Index(b.x, b.y + row), b.w, out.begin() + static_cast<std::size_t>(row) * b.w);
+    std::copy_n(Pixels().begin() + Index(b.x, b.y + row), b.w, out.begin() + static_cast<std::size_t>(row) * b.w);
 }
 
 void Texture::SetPixels32(IntRect b, std::span<const Color32> in) {
   CheckBlock(b, in.size());
   for (int row = 0; row < b.h; ++row)
-    std::copy_n(in.begin() + static_cast<std::size_t>(row) * b.w, b.w, pixels_.begin() + Index(b.x, b.y + row));
+    std::copy_n(in.begin() + static_cast<std::size_t>(row) * b.w, b.w, Pixels().begin() + Index(b.x, b.y + row));
   MarkDirty(b);
 }
 
@@ -57,16 +97,17 @@ std::vector<Color> Texture::GetPixels(IntRect b) const {
   CheckBlock(b, static_cast<std::size_t>(b.w) * b.h);
   std::vector<Color> out;
   out.reserve(static_cast<std::size_t>(b.w) * b.h);
+  const std::vector<Color32>& px = Pixels();
   for (int row = 0; row < b.h; ++row)
-    for (int col = 0; col < b.w; ++col) out.push_back(Color::From32(pixels_[Index(b.x + col, b.y + row)]));
+    for (int col = 0; col < b.w; ++col) out.push_back(Color::From32(px[Index(b.x + col, b.y + row)]));
   return out;
 }
 
 void Texture::SetPixels(IntRect b, std::span<const Color> in) {
   CheckBlock(b, in.size());
+  std::vector<Color32>& px = Pixels();
   for (int row = 0; row < b.h; ++row)
-    for (int col = 0; col < b.w; ++col)
-      pixels_[Index(b.x + col, b.y + row)] = in[static_cast<std::size_t>(row) * b.w + col].ToColor32();
+    for (int col = 0; col < b.w; ++col) px[Index(b.x + col, b.y + row)] = in[static_cast<std::size_t>(row) * b.w + col].ToColor32();
   MarkDirty(b);
 }
 

@@ -2,8 +2,14 @@
 // RGBA8 pixels in memory. Rows run from the bottom row up, each row left to right,
 // so pixel (x, y) has its origin at the bottom-left corner. Writes widen a dirty
 // region that the renderer uploads (and only that) before the next draw.
+//
+// A texture may be made from a source of its pixels (a picture file) and know only
+// its size until its pixels are first asked for: then the source is decoded, once.
+// Pictures that are loaded but never shown (a page not yet visited, the sticker
+// sheets of a car) cost no memory that way.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,10 +26,23 @@ struct IntRect {
 
 class Texture final {
  public:
+  // Gives the decoded picture, of the texture's size.
+  using PixelSource = std::function<Texture()>;
+
   Texture(int width, int height, Color32 fill = {0, 0, 0, 0});
   Texture(int width, int height, std::vector<Color32> pixels);
+  // Decoded from `source` on first use of the pixels.
+  Texture(int width, int height, PixelSource source);
   Texture(const Texture& other);  // a copy is a new texture with its own identity
+  // Takes the pixels and the identity; what is left is an empty texture of its own.
+  Texture(Texture&& other) noexcept;
   Texture& operator=(const Texture&) = delete;
+  Texture& operator=(Texture&&) = delete;
+
+  // The pixels are in memory (always, but for a source not asked yet).
+  bool decoded() const { return !source_; }
+  // Decodes now what a source holds (nothing when decoded already).
+  void Decode() const;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -32,7 +51,7 @@ class Texture final {
   std::uint64_t version() const { return version_; }
   std::string name;
 
-  Color32 GetPixel32(int x, int y) const { return pixels_[Index(x, y)]; }
+  Color32 GetPixel32(int x, int y) const { return Pixels()[Index(x, y)]; }
   void SetPixel32(int x, int y, Color32 c);
   Color GetPixel(int x, int y) const { return Color::From32(GetPixel32(x, y)); }
 
@@ -44,8 +63,8 @@ class Texture final {
 
   // Whole-texture access for code that works on the pixels in place; call
   // MarkDirty for what was changed.
-  std::span<Color32> pixels() { return pixels_; }
-  std::span<const Color32> pixels() const { return pixels_; }
+  std::span<Color32> pixels() { return Pixels(); }
+  std::span<const Color32> pixels() const { return Pixels(); }
   void MarkDirty(IntRect block);
   void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
   // Renderer side: the region changed since the last call, then clears it. Const
@@ -56,6 +75,10 @@ class Texture final {
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+  std::vector<Color32>& Pixels() const {
+    if (source_) Decode();
+    return pixels_;
+  }
   void CheckBlock(IntRect block, std::size_t count) const;
   static std::uint64_t NextId();
 
@@ -63,7 +86,9 @@ class Texture final {
   int height_;
   std::uint64_t id_;
   std::uint64_t version_ = 1;
-  std::vector<Color32> pixels_;
+  // Decoding is bookkeeping of a picture that does not change: const textures decode.
+  mutable std::vector<Color32> pixels_;
+  mutable PixelSource source_;
   mutable IntRect dirty_;
 };
 

@@ -148,6 +148,7 @@ void Engine::Tick(float realDelta) {
 
   backend_.Audio().Advance(time_.unscaledDeltaTime());
   CommitDeferred();
+  frameEnd.Invoke();
 }
 
 void Engine::CommitDeferred() {

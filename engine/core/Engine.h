@@ -6,7 +6,8 @@
 //
 // Frame order (Tick): input and pointer events, main-thread actions, fixed steps,
 // Start and Update, routines, LateUpdate, commit of deferred changes (destruction,
-// scene load). Render() then draws without changing any state.
+// scene load), the modules' work spread over frames (frameEnd: pictures decoded
+// ahead of their use). Render() then draws without changing any state.
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,8 @@ class Engine final {
   Event<DrawList&> collectDraw;
   // Pointer events, after Input has been updated (the event system listens).
   Event<const InputEvent&> pointerEvent;
+  // The end of a tick, after the commit: modules do work spread over frames here.
+  Event<> frameEnd;
 
   bool quitRequested() const { return quitRequested_; }
   void Quit() { quitRequested_ = true; }

@@ -188,7 +188,9 @@ void DrawParticles(DrawList& list, const View& view, const ParticleSystem& ps, f
   const Texture* tex = sprite ? sprite->texture.get() : nullptr;
   Uv uv = UvOf(sprite);
   for (const Particle& p : ps.particles()) {
-    glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1), p.position), glm::radians(p.rotation), glm::vec3(0, 0, 1));
+    // An unturned particle stays an upright rectangle, which the backend draws cheaply.
+    glm::mat4 m = glm::translate(glm::mat4(1), p.position);
+    if (p.rotation != 0) m = glm::rotate(m, glm::radians(p.rotation), glm::vec3(0, 0, 1));
     EmitQuad(list, view, m, {-p.size / 2, -p.size / 2, p.size, p.size}, tex, uv, Faded(p.color, alpha));
   }
 }

@@ -58,6 +58,7 @@ void ChooseCarPage::Init() {
 void ChooseCarPage::Show() {
   for (auto& [level, car] : _levels) car->SetIsActiv(false);
   UiElement::Show();
+  WarmUp(Enumerators::Page::START_PAGE);
 }
 
 void ChooseCarPage::Hide() {

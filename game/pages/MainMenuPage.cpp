@@ -1,5 +1,6 @@
 #include "game/pages/MainMenuPage.h"
 
+
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
@@ -29,6 +30,11 @@ void MainMenuPage::Init() {
   _rat->onClick += {this, &MainMenuPage::OnRat};
   _home->onClick += {this, &MainMenuPage::OnHome};
   Hide();
+}
+
+void MainMenuPage::Show() {
+  UiElement::Show();
+  WarmUp(Enumerators::Page::CHOOSE_CAR_PAGE);
 }
 
 void MainMenuPage::OnPlay() {

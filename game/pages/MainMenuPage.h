@@ -13,6 +13,7 @@ class MainMenuPage final : public UiElement {
   ~MainMenuPage() override;
 
   void Init() override;
+  void Show() override;
 
   void OnPlay();
   void OnRat();

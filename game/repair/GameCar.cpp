@@ -2,6 +2,7 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Warmup.h"
 #include "engine/ui/Canvas.h"
 #include "game/design/DesignCar.h"
 #include "game/pages/StartPage.h"
@@ -138,6 +139,12 @@ void GameCar::PlayGame(Enumerators::Level level) {
   _repairThird = _objectLevel->RequireChild("ThirdRepair");
 
   _page = AppManager::GameManager().Get().GamePage();
+  // The stages' pictures get ready during the drive-in rather than in the frame each
+  // stage first shows them.
+  auto& warmup = e.Module<engine::Warmup>();
+  warmup.AddObject(*_objectLevel);
+  warmup.AddObject(*_animationCar);
+  if (_page) warmup.AddObject(_page->PageObject());
   _repairsThird = std::make_unique<DesignCar>(*_repairThird, *this);
 
   engine::Image& back = BackImage();

@@ -1,6 +1,9 @@
 #include "game/shell/IUiElement.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Warmup.h"
+#include "game/shell/AppManager.h"
+#include "game/shell/UiManager.h"
 
 namespace ZelkProject {
 
@@ -23,5 +26,12 @@ engine::GameObject& UiElement::InstantiatePage() {
 }
 
 engine::GameObject& UiElement::Child(std::string_view path) const { return _page->RequireChild(path); }
+
+void UiElement::WarmUp(Enumerators::Page next) const {
+  IUiManager& ui = AppManager::UiManager();
+  if (!ui.Has(next)) return;
+  if (auto* page = dynamic_cast<UiElement*>(&ui.Get(next)); page && page->_page)
+    engine().Module<engine::Warmup>().AddObject(*page->_page);
+}
 
 }  // namespace ZelkProject

@@ -10,6 +10,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/shell/Enumerators.h"
 
 namespace ZelkProject {
 
@@ -49,6 +50,9 @@ class UiElement : public IUiElement {
 
   // Makes the one instance under the canvas, keeping its local layout.
   engine::GameObject& InstantiatePage();
+  // The page that usually follows this one gets its pictures ready (decoded a slice
+  // per frame) while this one is on screen, so that it opens without a hitch.
+  void WarmUp(Enumerators::Page next) const;
   // A child of the page by path ("Button_Back/Button_Back"); missing is the engine's error.
   engine::GameObject& Child(std::string_view path) const;
   template <class T>

@@ -261,6 +261,34 @@ TEST_F(SdlRenderTest, OpaqueAndOneColourPicturesShowAsWhenBlended) {
                {160, 200, Color{0, 0.5f, 0, 1}, "the fade, far from the changed pixel"}});
 }
 
+// A small picture drawn turned comes from a turned copy: its halves land where the
+// turn puts them, and nothing shows outside the turned picture.
+TEST_F(SdlRenderTest, SmallTurnedPictureShowsItsPartsWhereTheTurnPutsThem) {
+  Texture halves(16, 16);  // red left half, blue right half
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) halves.SetPixel32(x, y, (x < 8 ? kRed : kBlue).ToColor32());
+  auto turned = [&](glm::vec2 c, float side, float degrees) {
+    DrawQuad q = Rect({0, 0}, {0, 0}, kWhite, &halves);
+    float r = glm::radians(degrees), cs = std::cos(r), sn = std::sin(r), h = side / 2;
+    const glm::vec2 local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int i = 0; i < 4; ++i) q.corners[i] = c + glm::vec2(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
+    return q;
+  };
+  DrawList l = List();
+  l.Quad(turned({60, 60}, 80, 90));    // a quarter turn clockwise: the left half on top
+  l.Quad(turned({200, 60}, 80, 180));  // upside down: the left half on the right
+  l.Quad(turned({160, 180}, 80, 45));  // an eighth: a diamond
+  FrameImage img = Show(l);
+  Expect(img, {{60, 35, kRed, "quarter turn, top"},
+               {60, 85, kBlue, "quarter turn, bottom"},
+               {225, 60, kRed, "half turn, right"},
+               {175, 60, kBlue, "half turn, left"},
+               {160, 150, kRed, "eighth, upper left of the diamond's centre line"},
+               {175, 195, kBlue, "eighth, lower right"},
+               {127, 147, kBlack, "eighth: the corner of the upright square stays empty"},
+               {193, 213, kBlack, "eighth: the opposite corner"}});
+}
+
 // The box of the pixels that differ from the background.
 struct Ink {
   int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;

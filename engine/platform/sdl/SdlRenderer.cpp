@@ -26,8 +26,109 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), text_(renderer, std::move(fonts)) {}
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, t] : textures_)
+  for (auto& [id, t] : textures_) {
+    DropTurned(t);
     if (t.texture) SDL_DestroyTexture(t.texture);
+  }
+}
+
+void SdlRenderer::DropTurned(GpuTexture& gpu) {
+  for (SDL_Texture* t : gpu.turned)
+    if (t) SDL_DestroyTexture(t);
+  gpu.turned.clear();
+}
+
+bool SdlRenderer::AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q) {
+  if (texture.width() > kTurnedMaxSide || texture.height() > kTurnedMaxSide) return false;
+  static const glm::vec2 kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i)
+    if (q.uv[i] != kWhole[i]) return false;
+  // The top edge runs along the picture's x, the left edge down its y.
+  glm::vec2 across = q.corners[1] - q.corners[0], down = q.corners[3] - q.corners[0];
+  float lx = glm::length(across), ly = glm::length(down);
+  if (lx <= 0 || ly <= 0) return false;
+  float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+  bool square = std::abs(glm::dot(across, down)) <= 1e-3f * lx * ly;
+  bool unmirrored = across.x * down.y - across.y * down.x > 0;
+  bool even = std::abs(lx / w - ly / h) <= 1e-3f * (lx / w);
+  bool parallelogram = glm::length(q.corners[2] - (q.corners[1] + down)) <= 1e-3f * lx;
+  if (!square || !unmirrored || !even || !parallelogram) return false;
+  float turn = std::atan2(across.y, across.x);  // clockwise on screen
+  if (std::abs(across.y) <= 1e-4f * lx && across.x > 0) return false;  // upright already
+  constexpr float kFullTurn = 6.28318531f;
+  int step = static_cast<int>(std::lround(turn / kFullTurn * kTurnSteps)) % kTurnSteps;
+  if (step < 0) step += kTurnSteps;
+  glm::vec2 centre = (q.corners[0] + q.corners[2]) * 0.5f;
+  SDL_Texture* copy = step == 0 ? gpu.texture : TurnedCopy(gpu, texture, step);
+  if (!copy) return true;  // cannot be made: nothing to draw (the failure is logged)
+  glm::vec2 half = step == 0 ? glm::vec2(lx, ly) * 0.5f : glm::vec2(static_cast<float>(gpu.turnedSide) * lx / w * 0.5f);
+  const glm::vec2 corners[4] = {centre - half, {centre.x + half.x, centre.y - half.y}, centre + half,
+                                {centre.x - half.x, centre.y + half.y}};
+  AddQuad(copy, SDL_BLENDMODE_BLEND, corners, kWhole, q.color);
+  return true;
+}
+
+SDL_Texture* SdlRenderer::TurnedCopy(GpuTexture& gpu, const Texture& texture, int step) {
+  auto src = texture.pixels();
+  int w = texture.width(), h = texture.height();
+  if (gpu.turnedVersion != texture.version() || gpu.turned.empty()) {
+    DropTurned(gpu);
+    gpu.turned.assign(kTurnSteps, nullptr);
+    gpu.turnedVersion = texture.version();
+    // The square that holds every visible pixel however the picture turns: twice the
+    // farthest reach of one from the centre (most particles are round: about their size).
+    float reach = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (src[static_cast<std::size_t>(y) * w + x].a != 0)
+          reach = std::max(reach, std::hypot(std::abs(x + 0.5f - w * 0.5f) + 0.5f, std::abs(y + 0.5f - h * 0.5f) + 0.5f));
+    gpu.turnedSide = std::max(1, static_cast<int>(std::ceil(2 * reach)));
+  }
+  SDL_Texture*& slot = gpu.turned[static_cast<std::size_t>(step)];
+  if (slot) return slot;
+  int side = gpu.turnedSide;
+  slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+  if (!slot) {
+    Log::Error("cannot make a turned copy of '" + texture.name + "': " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+  // Each pixel of the copy samples the picture turned back, bilinearly, weighing
+  // colours by their alpha so that clear pixels lend no colour to the edges. Screen
+  // rows run down and the texture's up: the copy is made in screen orientation.
+  float a = static_cast<float>(step) / kTurnSteps * 6.28318531f, c = std::cos(a), s = std::sin(a);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(side) * side);
+  auto at = [&](int x, int y) -> Color32 {  // screen orientation: row 0 on top
+    if (x < 0 || y < 0 || x >= w || y >= h) return {0, 0, 0, 0};
+    return src[static_cast<std::size_t>(h - 1 - y) * w + x];
+  };
+  for (int oy = 0; oy < side; ++oy)
+    for (int ox = 0; ox < side; ++ox) {
+      float dx = ox + 0.5f - side * 0.5f, dy = oy + 0.5f - side * 0.5f;
+      // Turned back by the turn (clockwise on screen): the picture's own point.
+      float sx = c * dx + s * dy + w * 0.5f - 0.5f, sy = -s * dx + c * dy + h * 0.5f - 0.5f;
+      int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      float fx = sx - x0, fy = sy - y0;
+      float r = 0, g = 0, b = 0, al = 0;
+      const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+      const Color32 taps[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+      for (int i = 0; i < 4; ++i) {
+        float wa = weights[i] * taps[i].a;
+        r += wa * taps[i].r;
+        g += wa * taps[i].g;
+        b += wa * taps[i].b;
+        al += wa;
+      }
+      std::uint32_t pixel = 0;
+      if (al > 0) {
+        auto channel = [&](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v / al, 0.0f, 255.0f))); };
+        pixel = (static_cast<std::uint32_t>(std::lround(std::min(al, 255.0f))) << 24) | channel(r) << 16 | channel(g) << 8 | channel(b);
+      }
+      out[static_cast<std::size_t>(oy) * side + ox] = pixel;
+    }
+  SDL_UpdateTexture(slot, nullptr, out.data(), side * 4);
+  return slot;
 }
 
 SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
@@ -137,6 +238,7 @@ void SdlRenderer::Draw(const DrawList& list) {
           AddQuad(nullptr, SDL_BLENDMODE_BLEND, q.corners, q.uv, q.color * Color::From32(gpu->colour));
           break;
         }
+        if (AddTurned(*gpu, *q.texture, q)) break;
         bool opaque = gpu->opaque && q.color.ToColor32().a == 255;
         AddQuad(gpu->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, q.corners, q.uv, q.color);
         break;
@@ -199,11 +301,16 @@ void SdlRenderer::Execute() const {
 }
 
 void SdlRenderer::Evict() {
-  std::erase_if(textures_, [&](auto& entry) {
-    if (frame_ - entry.second.lastFrame <= kEvictAfterFrames) return false;
-    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    GpuTexture& gpu = it->second;
+    if (frame_ - gpu.lastFrame <= kEvictAfterFrames) {
+      ++it;
+      continue;
+    }
+    DropTurned(gpu);
+    if (gpu.texture) SDL_DestroyTexture(gpu.texture);
+    it = textures_.erase(it);
+  }
 }
 
 }  // namespace engine

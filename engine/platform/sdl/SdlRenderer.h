@@ -5,6 +5,9 @@
 // What it learns of a picture while uploading it makes drawing cheaper: a picture
 // without a transparent pixel is drawn fully opaque without blending, and a picture
 // of one colour (a plain white square stretched for a fade) as a filled rectangle.
+// A small picture drawn turned (a spinning particle) is drawn upright from a copy
+// turned in advance, one per step of kTurnSteps a full turn, made when first needed:
+// SDL's software triangles cost several times what an upright copy does.
 // The last frame is kept as built, so it can be drawn again into a target texture
 // for a screenshot. Internal to the SDL backend.
 #include <SDL.h>
@@ -24,6 +27,10 @@ class SdlRenderer final {
  public:
   // A texture not drawn for this many frames gives its GPU copy back.
   static constexpr long kEvictAfterFrames = 600;
+  // Pictures up to this side (pixels) drawn turned use turned copies; the turn is
+  // rounded to a step of a full turn / kTurnSteps (under 3 degrees).
+  static constexpr int kTurnedMaxSide = 64;
+  static constexpr int kTurnSteps = 128;
 
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
   ~SdlRenderer();
@@ -49,6 +56,11 @@ class SdlRenderer final {
     bool opaque = false;
     bool uniform = false;
     Color32 colour{};  // every pixel's colour, when uniform
+    // Turned copies by step (null: not made yet), of the pixels of `turnedVersion`,
+    // each `turnedSide` pixels square.
+    std::vector<SDL_Texture*> turned;
+    std::uint64_t turnedVersion = 0;
+    int turnedSide = 0;
   };
   struct Op {
     enum class Kind { Draw, Clip } kind;
@@ -69,6 +81,11 @@ class SdlRenderer final {
   GpuTexture* Sync(const Texture& texture);
   void Upload(GpuTexture& gpu, const Texture& texture, IntRect region, bool whole);
   void AddQuad(SDL_Texture* texture, SDL_BlendMode blend, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color);
+  // Draws a small picture's quad that is the picture turned and evenly scaled from a
+  // turned copy; false (nothing drawn) when the quad is anything else.
+  bool AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q);
+  SDL_Texture* TurnedCopy(GpuTexture& gpu, const Texture& texture, int step);
+  static void DropTurned(GpuTexture& gpu);
   void Execute() const;
   void Evict();
 

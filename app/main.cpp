@@ -78,6 +78,15 @@ void Frame(engine::Engine& engine, float delta) {
   }
 }
 
+// The application ends: whoever listens is told once, before the scenes go.
+void RaiseQuit(engine::Engine& engine) {
+  try {
+    engine.applicationQuit();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("quitting failed: ") + e.what());
+  }
+}
+
 int Run(const app::Options& o, std::chrono::steady_clock::time_point programStart) {
   if (!o.dataDir.empty()) setenv("ZELK_DATA_DIR", o.dataDir.c_str(), 1);
   bool scripted = !o.script.empty();
@@ -152,6 +161,7 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
     int failedFrames = engine::RunScript(engine, scriptedBackend, runner, [&] {
       if (watched) pacer.Wait();
     });
+    RaiseQuit(engine);
     for (const auto& shot : runner.screenshots()) std::cout << "screenshot " << shot.string() << "\n";
     if (!runner.failures().empty()) {
       // Each was logged where it happened; repeat them so the end of the output says it all.
@@ -167,12 +177,22 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
 
   FramePacer pacer(sdl);
   double last = sdl.Now();
+  bool paused = false;
   while (!engine.quitRequested() && !sdl.quitRequested()) {
+    if (sdl.minimized() != paused) {
+      paused = !paused;
+      try {
+        engine.applicationPause(paused);
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string("pausing failed: ") + e.what());
+      }
+    }
     double now = sdl.Now();
     Frame(engine, static_cast<float>(now - last));  // the engine bounds a long frame
     last = now;
     if (!sdl.vsync() || sdl.minimized()) pacer.Wait();
   }
+  RaiseQuit(engine);
   return 0;
 }
 

@@ -101,6 +101,9 @@ class Engine final {
   void Quit() { quitRequested_ = true; }
   // Raised once by the app when the application ends, before the scenes go.
   Event<> applicationQuit;
+  // Raised by the app when it goes to the background (true: minimised or hidden) and
+  // when it comes back (false).
+  Event<bool> applicationPause;
 
   // Runs a component callback; an error is logged with where it happened and the
   // frame goes on.

@@ -1,0 +1,23 @@
+#pragma once
+// What the SDK is deployed with on this machine: its server addresses and the app's
+// account (zelk_sdk.json and the environment, see BuildConfig) and the HTTP client it
+// talks through. An engine module, read when the SDK starts, so a test sets its own
+// servers and client before that.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Http.h"
+#include "sdk/net/BuildConfig.h"
+
+namespace Zelk::Ads::SDK {
+
+class Deployment final : public engine::EngineModule {
+ public:
+  explicit Deployment(engine::Engine&) : config(BuildConfig::FromDeployment()) {}
+
+  BuildConfig config;
+  // Null: the real client, with the configured timeout.
+  std::shared_ptr<engine::HttpClient> http;
+};
+
+}  // namespace Zelk::Ads::SDK

@@ -56,7 +56,7 @@ cmd_run() {
 # The test programs and suites that start threads of their own (the plugin's thread
 # above all); they run a second time under ThreadSanitizer.
 TSAN_PROGRAMS=(plugin_tests sdk_tests)
-TSAN_TESTS='ZelkAdsPluginTest.*:AdUnitTest.*:ClientPluginTest.*:AdUnitBridgeTest.*:AdsOnScreenTest.*'
+TSAN_TESTS='ZelkAdsPluginTest.*:AdUnitTest.*:ClientPluginTest.*:AdUnitBridgeTest.*:AdsOnScreenTest.*:ControllerTest.*:RecordedControllerTest.*'
 
 run_tsan() {
   if [ ! -f build/tsan/build.ninja ]; then

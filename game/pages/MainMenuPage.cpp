@@ -4,6 +4,7 @@
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
+#include "sdk/core/Ads.h"
 
 namespace ZelkProject {
 
@@ -18,6 +19,7 @@ MainMenuPage::~MainMenuPage() {
   if (_play) _play->onClick -= {this, &MainMenuPage::OnPlay};
   if (_rat) _rat->onClick -= {this, &MainMenuPage::OnRat};
   if (_home) _home->onClick -= {this, &MainMenuPage::OnHome};
+  if (_exit) _exit->onClick -= {this, &MainMenuPage::OnExit};
 }
 
 void MainMenuPage::Init() {
@@ -29,6 +31,7 @@ void MainMenuPage::Init() {
   _play->onClick += {this, &MainMenuPage::OnPlay};
   _rat->onClick += {this, &MainMenuPage::OnRat};
   _home->onClick += {this, &MainMenuPage::OnHome};
+  _exit->onClick += {this, &MainMenuPage::OnExit};
   Hide();
 }
 
@@ -40,7 +43,7 @@ void MainMenuPage::Show() {
 void MainMenuPage::OnPlay() {
   AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
   AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::CHOOSE_CAR);
-  // The interstitial request joins here once the ads SDK is wired in.
+  Zelk::Ads::SDK::ZelkSupport::InterstitialShow(nullptr);
 }
 
 void MainMenuPage::OnRat() { AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f); }
@@ -49,6 +52,12 @@ void MainMenuPage::OnHome() {
   AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
   // The banner and its background go off here once the ads SDK is wired in.
   AppManager::Instance().engine().scenes().LoadScene(kSettingsScene);
+}
+
+void MainMenuPage::OnExit() {
+  AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
+  // The plugin asks whether to quit; "yes" ends the program after the session report.
+  if (Zelk::Ads::SDK::IAds* ads = Zelk::Ads::SDK::ZelkAds::_get()) ads->AppQuitTry();
 }
 
 }  // namespace ZelkProject

@@ -19,13 +19,12 @@ class MainMenuPage final : public UiElement {
   void OnRat();
   // The settings menu for the grown-ups (its own scene, behind its parental gate).
   void OnHome();
+  void OnExit();
 
  private:
   engine::Ref<engine::Button> _play;
   engine::Ref<engine::Button> _rat;
   engine::Ref<engine::Button> _home;
-  // The exit button's quit question belongs to the ads SDK; until that exists the
-  // button stays unanswered.
   engine::Ref<engine::Button> _exit;
 };
 

@@ -16,6 +16,7 @@
 #include "game/tools/CarDnoHandle.h"
 #include "game/tools/CarHandle.h"
 #include "game/tools/ControllTools.h"
+#include "sdk/core/Ads.h"
 
 namespace ZelkProject {
 
@@ -230,9 +231,11 @@ void GameCar::NextState() {
       OnAnimatoinRepairFirst();
       if (_page) _page->SetActiveTools(_stateRepair);
       if (AnimationControllCar) AnimationControllCar->StatAnimation = Enumerators::AnimationCar::IDLE;
-      // The stage begins here; the interstitial shown at its start is requested at
-      // this point once the ads facade exists.
-      if (!IsFirstRepair) return;
+      // The stage begins here, with an interstitial if one may show.
+      if (!IsFirstRepair) {
+        Zelk::Ads::SDK::ZelkSupport::InterstitialShow(nullptr);
+        return;
+      }
       _stateRepair = StateRepairs::Second;
       _animator->SetBool("NextState", false);
       _animator->SetBool("Start", true);

@@ -12,6 +12,7 @@
 #include "game/tools/ClickPoint.h"
 #include "game/tools/ClickTool.h"
 #include "game/tools/ControllTools.h"
+#include "sdk/core/Ads.h"
 
 namespace ZelkProject {
 
@@ -219,8 +220,8 @@ void GamePage::OnNext() {
   AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
   _next->gameObject().SetActive(false);
   GameCar* car = AppManager::GameManager().GetGameCarActiv();
-  // Leaving the underside is where an interstitial is requested, once the ads facade
-  // exists.
+  // Leaving the underside is the one "next" that asks for an interstitial.
+  if (car && car->StateRepair() == Enumerators::StateRepair::Second) Zelk::Ads::SDK::ZelkSupport::InterstitialShow(nullptr);
   if (car) car->OffAnimatoinRepairFirst();
   AppManager::TimerManager().AddTimer({this, &GamePage::NextTimer}, {}, 2.0f, false);
   AppManager::UiManager().HideAllPopup();
@@ -232,7 +233,7 @@ void GamePage::OnBack() {
   if (AppManager::QuestManager().isWorking()) return;
   SlideOut();
   AppManager::TimerManager().AddTimer({this, &GamePage::BackTimer}, {}, 0.3f, false);
-  // The interstitial of leaving a car is requested here once the ads facade exists.
+  Zelk::Ads::SDK::ZelkSupport::InterstitialShow(nullptr);
 }
 
 void GamePage::BackTimer(const Utilites::TimerParameters&) {

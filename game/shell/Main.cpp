@@ -7,6 +7,7 @@
 #include "game/shell/DebugManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
+#include "sdk/core/Ads.h"
 
 namespace ZelkProject {
 
@@ -25,8 +26,17 @@ void Main::Awake() {
   AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::MAIN);
   AppManager::SoundManager().PlaySound(Enumerators::SoundCode::BACKGROUND_1, true, 0.3f);
   engine().applicationQuit += engine::Delegate<void()>(this, &Main::OnApplicationQuit);
-  // The ads SDK is started from the first frame once the SDK facade exists; the
-  // banner and its background are shown from its creation callback.
+}
+
+void Main::Start() {
+  // Once the whole scene exists: the SDK may answer at once (it usually exists
+  // already, started by the logo scene).
+  if (isEntry_) Zelk::Ads::SDK::ZelkAds::Create(engine(), this);
+}
+
+void Main::Done() {
+  using namespace Zelk::Ads::SDK;
+  if (IAds* ads = ZelkAds::_get()) ads->BackgroundSet(ZelkSupport::BannerShow());
 }
 
 void Main::Update() {

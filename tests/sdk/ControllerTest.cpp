@@ -91,6 +91,18 @@ TEST_F(ControllerTest, CreateTwiceMakesOneObjectAndAnswersTheSecondCallerAtOnce)
   EXPECT_TRUE(h.engine().backend().GetDevice().facts.neverSleep);
 }
 
+TEST_F(ControllerTest, TheShippedConfigurationOpensItsStoreAndSiteLinks) {
+  ZelkAds::Create(h.engine(), &listener);
+  ASSERT_TRUE(run.Pump([&] { return listener.done == 1; }));
+  IAds& ads = *ZelkAds::_get();
+  ads.RateAppGotoMarket();
+  ads.MoreGames();
+  ads.OpenSite();
+  EXPECT_EQ(h.backend().device.openedUrls,
+            (std::vector<std::string>{"market://details?id=com.zelk.carfix", "market://search?q=pub:ZelkGames",
+                                      "https://zelk.example/game/com.zelk.carfix"}));
+}
+
 TEST_F(ControllerTest, TheStartUpRequestNamesTheAdTypesInUse) {
   struct Case {
     const char* name;

@@ -124,6 +124,8 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
   zelkplugin::Register(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
   if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
+  // Art rasterised for the window's size (as it opens) where the asset tree has it.
+  engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(sdl.ScreenSize().y));
   if (std::string why = CheckAssetTree(engine.resources(), o.assetRoot); !why.empty()) {
     std::cerr << "carfix: " << engine::Printable(why) << "\n";
     return 1;

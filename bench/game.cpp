@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/null/NullBackend.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -128,6 +129,7 @@ struct Game {
     // The modules that listen to the loop must exist before the first frame.
     engine.Module<engine::EventSystem>();
     engine.Module<engine::SceneRenderer>();
+    engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(backend.ScreenSize().y));
     engine.SetRandom(std::make_unique<engine::DefaultRandom>(1));
     engine.scenes().Register(kGameScene, "Game", ZelkProject::BuildGameScene);
   }

@@ -1,6 +1,7 @@
 #include "engine/assets/Resources.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -60,7 +61,9 @@ namespace {
 std::string Stem(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The sprite's settings beside its picture: pivot, border, pixels per unit, rect.
-void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& text) {
+// Lengths are written in pixels of the reference picture; a picture rasterised at
+// `scale` times that has as many more.
+void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& text, float scale) {
   const nlohmann::json j = ParseJson(text, file);
   if (!j.is_object()) throw Error(file + ": expected an object");
   auto numbers = [&](const std::string& key, std::size_t n) {
@@ -77,17 +80,17 @@ void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& 
       s.pivot = {p[0], p[1]};
     } else if (key == "border") {
       auto b = numbers(key, 4);
-      s.border = {b[0], b[1], b[2], b[3]};
+      s.border = glm::vec4(b[0], b[1], b[2], b[3]) * scale;
     } else if (key == "rect") {
       auto r = numbers(key, 4);
-      Rect rect{r[0], r[1], r[2], r[3]};
+      Rect rect{r[0] * scale, r[1] * scale, r[2] * scale, r[3] * scale};
       if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > s.texture->width() ||
           rect.y + rect.height > s.texture->height())
         throw Error(file + ": rect: outside the texture");
       s.rect = rect;
     } else if (key == "pixelsPerUnit") {
       if (!value.is_number() || value.get<float>() <= 0) throw Error(file + ": pixelsPerUnit: expected a positive number");
-      s.pixelsPerUnit = value.get<float>();
+      s.pixelsPerUnit = value.get<float>() * scale;
     } else {
       throw Error(file + ": unknown key '" + key + "'");
     }
@@ -97,18 +100,25 @@ void ApplySpriteSettings(Sprite& s, const std::string& file, const std::string& 
 }  // namespace
 
 Resources::Resources(Engine& engine) : engine_(engine) {
-  RegisterLoader<Texture>("texture", {".png"}, [](Resources&, const ResourceFile& f) {
+  RegisterLoader<Texture>("texture", {".png"}, [](Resources& r, const ResourceFile& reference) {
+    std::optional<ResourceFile> scaled;
+    if (!r.pictureSuffix_.empty()) scaled = r.Locate(reference.path + r.pictureSuffix_, {".png"});
+    const ResourceFile& f = scaled ? *scaled : reference;
     // The size now (a file that is no PNG is refused here), the pixels when first used.
     PngSize size = ReadPngSize(f.ReadHead(kPngHeaderBytes), f.Size(), f.file);
     auto t = std::make_shared<Texture>(size.width, size.height,
                                        [disk = f.disk, file = f.file] { return DecodePng(ReadFile(disk, file), file); });
-    t->name = Stem(f.path);
+    t->name = Stem(reference.path);
+    if (scaled) t->scale = r.pictureScale_;
     return t;
   });
   RegisterLoader<Sprite>("sprite", {".png"}, [](Resources& r, const ResourceFile& f) {
-    auto s = Sprite::Create(r.LoadRequired<Texture>(f.path));
+    auto texture = r.LoadRequired<Texture>(f.path);
+    float scale = texture->scale;
+    auto s = Sprite::Create(std::move(texture), std::nullopt, {0.5f, 0.5f}, scale);
     s->name = Stem(f.path);
-    if (auto settings = r.Locate(f.path + ".sprite", {".json"})) ApplySpriteSettings(*s, settings->file, settings->Read());
+    if (auto settings = r.Locate(f.path + ".sprite", {".json"}))
+      ApplySpriteSettings(*s, settings->file, settings->Read(), scale);
     return s;
   });
   RegisterLoader<AudioClip>("audio clip", {".wav"}, [](Resources&, const ResourceFile& f) {
@@ -126,6 +136,17 @@ Resources::Resources(Engine& engine) : engine_(engine) {
                            [](Resources& r, const ResourceFile& f) { return Template::Parse(r, f.path, f.Read()); });
   KeepWhileUsed<Texture>();
   KeepWhileUsed<Sprite>();
+}
+
+void Resources::SetPictureScale(float scale) {
+  if (!(scale > 0)) throw Error("a picture scale must be above 0");
+  pictureScale_ = scale;
+  pictureSuffix_.clear();
+  if (scale != 1) {
+    char text[32];
+    std::snprintf(text, sizeof text, "@%gx", static_cast<double>(scale));
+    pictureSuffix_ = text;
+  }
 }
 
 void Resources::KeepWhileUsedErased(std::type_index type) {

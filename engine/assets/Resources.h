@@ -100,6 +100,16 @@ class Resources final : public EngineModule {
   std::optional<ResourceFile> Locate(std::string_view path, const std::vector<std::string>& extensions);
   // Forgets every loaded resource (the next Load reads the files again).
   void ClearCache() { cache_.clear(); }
+  // Pictures rasterised for a screen this many times the reference layout's size
+  // ("art/x@1.5x.png" beside "art/x.png"): loaded instead of the reference picture
+  // where there is one, their sprites the same size in units. 1 (the default) keeps
+  // to the reference pictures. Takes effect for pictures loaded from now on.
+  void SetPictureScale(float scale);
+  float pictureScale() const { return pictureScale_; }
+  // The scale for a screen of that height (pixels): the art is built at 1 and 1.5
+  // (the asset build's ZELK_ART_VARIANTS), so 1.5 from 900 pixels up (1080p and more:
+  // art made for 1080p stretches less than reference art would).
+  static float PictureScaleFor(int screenHeight) { return screenHeight >= 900 ? 1.5f : 1.0f; }
   // Resources of that kind are kept only while something else holds them.
   template <class T>
   void KeepWhileUsed() {
@@ -150,6 +160,8 @@ class Resources final : public EngineModule {
   // whether they were.
   std::unordered_set<std::string> files_;
   bool listed_ = false;
+  float pictureScale_ = 1;
+  std::string pictureSuffix_;  // "@1.5x" for 1.5, empty for 1
   std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
 };
 

@@ -32,12 +32,13 @@ Texture::Texture(int width, int height, PixelSource source)
 }
 
 Texture::Texture(const Texture& other)
-    : name(other.name), width_(other.width_), height_(other.height_), id_(NextId()), pixels_(other.Pixels()) {
+    : name(other.name), scale(other.scale), width_(other.width_), height_(other.height_), id_(NextId()), pixels_(other.Pixels()) {
   MarkAllDirty();
 }
 
 Texture::Texture(Texture&& other) noexcept
     : name(std::move(other.name)),
+      scale(other.scale),
       width_(other.width_),
       height_(other.height_),
       id_(other.id_),

@@ -50,6 +50,9 @@ class Texture final {
   // Grows with every write; the renderer compares it to what it uploaded.
   std::uint64_t version() const { return version_; }
   std::string name;
+  // Texture pixels per pixel of the reference layout: above 1 for art rasterised for
+  // a larger screen (its sprites count as many more pixels per unit).
+  float scale = 1;
 
   Color32 GetPixel32(int x, int y) const { return Pixels()[Index(x, y)]; }
   void SetPixel32(int x, int y, Color32 c);

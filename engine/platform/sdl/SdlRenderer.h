@@ -29,7 +29,7 @@ class SdlRenderer final {
   static constexpr long kEvictAfterFrames = 600;
   // Pictures up to this side (pixels) drawn turned use turned copies; the turn is
   // rounded to a step of a full turn / kTurnSteps (under 3 degrees).
-  static constexpr int kTurnedMaxSide = 64;
+  static constexpr int kTurnedMaxSide = 128;
   static constexpr int kTurnSteps = 128;
 
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);

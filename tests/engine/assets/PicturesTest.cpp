@@ -122,4 +122,25 @@ TEST_F(PicturesTest, TheWarmUpDecodesAheadWithinItsBudgetAndHoldsWhatItWasAskedF
   EXPECT_TRUE(warmup.Done());
 }
 
+// Art rasterised for a larger screen is loaded in place of the reference picture where
+// there is one, and its sprite keeps the reference size in units.
+TEST_F(PicturesTest, APictureScaleLoadsTheLargerArtAtTheSameSizeInUnits) {
+  Picture("art/panel.png", 4, 2);
+  Picture("art/panel@1.5x.png", 6, 3);
+  Write("art/panel.sprite.json", R"({"border": [2, 0, 2, 0], "pixelsPerUnit": 2})");
+  Picture("art/plain.png", 4, 2);
+  resources.SetPictureScale(1.5f);
+  auto panel = resources.LoadRequired<Sprite>("art/panel");
+  EXPECT_EQ(panel->texture->width(), 6);
+  EXPECT_EQ(panel->texture->scale, 1.5f);
+  EXPECT_EQ(panel->name, "panel");
+  EXPECT_EQ(panel->size(), glm::vec2(2, 1)) << "the reference 4x2 at 2 pixels a unit";
+  EXPECT_EQ(panel->border, glm::vec4(3, 0, 3, 0)) << "borders count the larger picture's pixels";
+  auto plain = resources.LoadRequired<Sprite>("art/plain");
+  EXPECT_EQ(plain->texture->width(), 4) << "no larger art: the reference picture";
+  EXPECT_EQ(plain->size(), glm::vec2(4, 2));
+  EXPECT_EQ(Resources::PictureScaleFor(720), 1.0f);
+  EXPECT_EQ(Resources::PictureScaleFor(1080), 1.5f);
+}
+
 }  // namespace

@@ -88,6 +88,20 @@ TEST_F(FinishPopupTest, TheCarSoundsAsOftenAsItIsTouchedUntilTheBackButtonIsPres
   EXPECT_EQ(Played(SoundCode::FUFU_1), 3) << "the cover takes the touches";
 }
 
+TEST_F(FinishPopupTest, TheBalloonsAreTiedToTheCarAndLeaveWithIt) {
+  engine::GameObject* driving = AppManager::GameManager().GetGameCarActiv()->AnimationObject();
+  ASSERT_NE(driving, nullptr);
+  engine::GameObject& balloons = driving->RequireChild("Road/Car/Balloons");
+  EXPECT_TRUE(balloons.activeInHierarchy()) << "the finish ties them to the car";
+  const glm::vec3 car = driving->RequireChild("Road/Car").transform().position();
+  const glm::vec3 before = balloons.transform().position();
+  h.TapOn(kBack);
+  h.Seconds(1);
+  const glm::vec3 moved = driving->RequireChild("Road/Car").transform().position() - car;
+  ASSERT_GT(glm::length(moved), 100.0f) << "the car drives off";
+  EXPECT_LT(glm::distance(balloons.transform().position() - before, moved), 0.01f) << "and the balloons go with it";
+}
+
 TEST_F(FinishPopupTest, BackWorksOnceAndTheCoverIsBlackOnlyFromOnePointTwoToTwoPointFiveSeconds) {
   h.TapOn(kBack);
   double pressed = GameTime();

@@ -37,6 +37,15 @@ void CarButton::PlayingLevel() {
   ButtonHandle->engine().time().SetTimeScale(1);
 }
 
+void CarButton::CancelPlayingLevel() {
+  Utilites::ITimeManager& timers = AppManager::TimerManager();
+  Utilites::OnTimerHandler start(this, &CarButton::PlayLevel);
+  if (!timers.FindTimer(start)) return;
+  timers.StopTimer(start);
+  AppManager::SoundManager().StopSound(Enumerators::SoundCode::SELECT_CAR);
+  _isActiv = false;
+}
+
 void CarButton::PlayLevel(const Utilites::TimerParameters&) {
   AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::START);
   AppManager::GameManager().Get().PlayGame(_level);

@@ -30,6 +30,9 @@ class CarButton final {
   void OnStopAnimation();
   // The tap: ignored once the car is chosen or while the page is hidden.
   void PlayingLevel();
+  // A finger that touched the car and then swiped the strip was not choosing it: a
+  // start still pending is called off and the car can be chosen again.
+  void CancelPlayingLevel();
 
  private:
   void PlayLevel(const Utilites::TimerParameters& parameters);

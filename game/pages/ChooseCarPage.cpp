@@ -17,6 +17,8 @@ ChooseCarPage::ChooseCarPage(engine::GameObject& canvas) : UiElement(canvas, "UI
 
 ChooseCarPage::~ChooseCarPage() {
   if (_back) _back->onClick -= {this, &ChooseCarPage::OnBack};
+  for (auto& swipe : _swipes)
+    if (swipe) swipe->onSwipe -= {this, &ChooseCarPage::OnSwipe};
   for (auto* b : {&_nextCar, &_nextCarAlt})
     if (*b) (*b)->onClick -= {this, &ChooseCarPage::OnLastCar};
   for (auto* b : {&_lastCar, &_lastCarAlt})
@@ -40,6 +42,10 @@ void ChooseCarPage::Init() {
   _nextCarAlt->onClick += {this, &ChooseCarPage::OnLastCar};
   _lastCar->onClick += {this, &ChooseCarPage::OnNextCar};
   _lastCarAlt->onClick += {this, &ChooseCarPage::OnNextCar};
+  for (const char* area : {"Scroll", "Button_Next_Car_Alt", "Button_Last_Car_Alt"}) {
+    _swipes.emplace_back(Child<StripSwipe>(area));
+    _swipes.back()->onSwipe += {this, &ChooseCarPage::OnSwipe};
+  }
 
   SetArrowsShown(_lastCar, _lastCarAlt, false);
   _scrollRect->SetHorizontalNormalizedPosition(1);
@@ -113,6 +119,17 @@ void ChooseCarPage::OnNextCar() {
   AppManager::TimerManager().AddTimer({this, &ChooseCarPage::StopAmimation}, {}, 0.2f, false);
   AppManager::TimerManager().AddTimer({this, &ChooseCarPage::StopMove}, {}, 0.65f, false);
   SetArrowsShown(_nextCar, _nextCarAlt, true);
+}
+
+void ChooseCarPage::OnSwipe(int direction) {
+  // The touch that became a swipe chose no car, even when the strip cannot move.
+  CarAt(_index).CancelPlayingLevel();
+  engine::Ref<engine::Button>& arrow = direction > 0 ? _nextCar : _lastCar;
+  if (_isMove || !arrow->gameObject().activeSelf()) return;
+  if (direction > 0)
+    OnLastCar();
+  else
+    OnNextCar();
 }
 
 void ChooseCarPage::BeginMove() {

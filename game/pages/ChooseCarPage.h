@@ -1,14 +1,17 @@
 #pragma once
 // The car selection: the twelve cars in a horizontal strip. The arrows move the strip
 // one car at a time (the "next" arrows toward CAR_1, the "last" arrows toward CAR_12);
-// only the car in the middle takes a tap, which starts its level. Nothing is locked.
+// only the car in the middle takes a tap, which starts its level. A swipe across the
+// strip steps it as the arrow of that direction does. Nothing is locked.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/pages/CarButton.h"
+#include "game/pages/StripSwipe.h"
 #include "game/shell/Enumerators.h"
 #include "game/shell/IUiElement.h"
 #include "game/shell/TimerManager.h"
@@ -32,6 +35,9 @@ class ChooseCarPage final : public UiElement {
   void OnLastCar();
   void OnNextCar();
   void OnBack();
+  // A swipe: +1 when the finger moved right (the strip follows it toward CAR_1), -1
+  // when it moved left. Past an end, where that arrow is hidden, nothing happens.
+  void OnSwipe(int direction);
 
   float PositionScroll() const { return positionScroll; }
   bool IsMove() const { return _isMove; }
@@ -51,6 +57,8 @@ class ChooseCarPage final : public UiElement {
   void StopMove(const Utilites::TimerParameters& parameters);
 
   engine::Ref<engine::ScrollRect> _scrollRect;
+  // The strip and the two side cars' tap areas, where a swipe may begin.
+  std::vector<engine::Ref<StripSwipe>> _swipes;
   engine::Ref<engine::Button> _back;
   engine::Ref<engine::Button> _nextCar;
   engine::Ref<engine::Button> _lastCar;

@@ -1,6 +1,7 @@
 #include "game/pages/PageComponents.h"
 
 #include "game/pages/HorizontalScroller.h"
+#include "game/pages/StripSwipe.h"
 
 namespace ZelkProject {
 
@@ -11,6 +12,7 @@ void RegisterPageComponents(engine::ComponentRegistry& registry) {
     f.Read("Center", c.Center);
     f.Read("StartingIndex", c.StartingIndex);
   });
+  registry.Register<StripSwipe>("StripSwipe", [](StripSwipe& c, engine::FieldReader& f) { f.Read("distance", c.distance); });
 }
 
 }  // namespace ZelkProject

@@ -173,5 +173,48 @@ TEST_F(ChooseCarPageTest, ReturningToThePageKeepsTheStripWhereItWasLeft) {
   EXPECT_TRUE(Shown(kLastArrow));
 }
 
+// A swipe along the strip steps it as the arrow of that direction does: finger to the
+// right shows the car to the left (toward CAR_1), with the arrow's sound and slowed
+// move; during a move, and past an end, a swipe does nothing.
+TEST_F(ChooseCarPageTest, ASwipeStepsTheStripOneCarAsTheArrowDoes) {
+  ToChooseCar();
+  const glm::vec2 middle = h.ScreenPointOf(Item(11));
+  h.Drag(middle + glm::vec2(-200, 0), middle + glm::vec2(-20, 0), 6);  // from a side car
+  EXPECT_EQ(Choose().Index(), 10);
+  EXPECT_TRUE(Started(SoundCode::CLICK_1));
+  EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
+  EXPECT_NEAR(Choose().PositionScroll(), 1 - ChooseCarPage::kCarStep, 2e-3f);
+  EXPECT_EQ(TappableCar(), 10);
+
+  // Begun on the car coming in, it is still a swipe: refused while the move runs, and
+  // no choice of that car either.
+  h.Drag(middle + glm::vec2(-200, 0), middle + glm::vec2(0, 0), 6);
+  EXPECT_EQ(Choose().Index(), 10) << "refused while the move runs";
+  while (Choose().IsMove()) h.Frame();
+
+  h.Drag(middle + glm::vec2(200, 40), middle + glm::vec2(-40, 20), 6);
+  EXPECT_EQ(Choose().Index(), 11) << "finger to the left: back toward CAR_12";
+  while (Choose().IsMove()) h.Frame();
+  h.Drag(middle + glm::vec2(200, 0), middle + glm::vec2(-40, 0), 6);
+  EXPECT_EQ(Choose().Index(), 11) << "nothing lies past CAR_12";
+  h.Drag(middle + glm::vec2(-40, -150), middle + glm::vec2(0, 150), 6);
+  EXPECT_EQ(Choose().Index(), 11) << "up the screen is no swipe";
+  EXPECT_EQ(State(), AppState::CHOOSE_CAR);
+  EXPECT_EQ(h.errors(), 0);
+}
+
+TEST_F(ChooseCarPageTest, ASwipeThatStartsOnTheMiddleCarDoesNotChooseIt) {
+  ToChooseCar();
+  const glm::vec2 middle = h.ScreenPointOf(Item(11));
+  h.Drag(middle, middle + glm::vec2(220, 0), 8);
+  EXPECT_EQ(Choose().Index(), 10);
+  h.Seconds(1);
+  EXPECT_EQ(State(), AppState::CHOOSE_CAR) << "the touch was the start of a swipe, not a choice";
+  EXPECT_FALSE(Choose().Car(Level::CAR_12).IsActiv());
+  h.TapOn(Item(10));
+  h.Seconds(0.6f);
+  EXPECT_EQ(State(), AppState::START) << "and the strip still plays what is tapped";
+}
+
 }  // namespace
 }  // namespace ZelkProject::testing

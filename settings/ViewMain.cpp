@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Error.h"
+#include "settings/Links.h"
 #include "settings/ViewLanguage.h"
 #include "settings/ViewPolicyAndTerms.h"
 #include "settings/ZelkSetting.h"
@@ -80,6 +81,13 @@ void ViewMain::OnClick(Button& _button) {
       break;
     case EButtonType::Language:
       if (LanguageCount() >= 2) _button.Click([this] { mc_language->Show(); });
+      break;
+    case EButtonType::MoreGame:
+      // At once: the store opens over the app, so there is nothing to animate.
+      Zelk::Setting::MoreGames();
+      break;
+    case EButtonType::GoToSite:
+      _button.Click([this] { OpenLink(engine(), SiteAddress()); });
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "settings/Links.h"
 #include "settings/SceneSpace.h"
 
 namespace Zelk::Setting {
@@ -67,6 +68,10 @@ void ViewPolicyAndTerms::Show() {
   SlideUp();
 }
 
+std::string ViewPolicyAndTerms::LinkAddress() const {
+  return SiteAddress() + (me_buttonType == EButtonType::Privacy ? "/policy" : "/terms");
+}
+
 void ViewPolicyAndTerms::Update() {
   engine::Input& input = engine().input();
   const float y = PointerScene(engine()).y;
@@ -74,6 +79,9 @@ void ViewPolicyAndTerms::Update() {
     Button* button = PressedButton();
     if (!button) return;
     switch (button->_eButtonType()) {
+      case EButtonType::ToLinkPolicyAndTerms:
+        button->Click([this] { OpenLink(engine(), LinkAddress()); });
+        break;
       case EButtonType::ScrollMoving:
         _pointDownY = y;
         m_isMoving = true;

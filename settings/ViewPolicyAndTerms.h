@@ -30,6 +30,9 @@ class ViewPolicyAndTerms final : public AViewOthers {
   void Update() override;
   engine::Routine IESccrollDown(bool _isExitScena) override;
 
+  // Where the link goes: the maker's site + "/policy" or "/terms".
+  std::string LinkAddress() const;
+
  private:
   static engine::Ref<ViewPolicyAndTerms> mc_this;
   EButtonType me_buttonType = EButtonType::Privacy;

@@ -1,6 +1,5 @@
 #include "game/pages/MainMenuPage.h"
 
-
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
@@ -50,7 +49,11 @@ void MainMenuPage::OnRat() { AppManager::SoundManager().PlaySound(SoundCode::CLI
 
 void MainMenuPage::OnHome() {
   AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
-  // The banner and its background go off here once the ads SDK is wired in.
+  // The settings are the grown-ups' page: no banner and no strip behind it there.
+  if (Zelk::Ads::SDK::IAds* ads = Zelk::Ads::SDK::ZelkAds::_get()) {
+    ads->BackgroundSet(false);
+    ads->BannerHide();
+  }
   AppManager::Instance().engine().scenes().LoadScene(kSettingsScene);
 }
 

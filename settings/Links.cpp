@@ -1,0 +1,36 @@
+#include "settings/Links.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "sdk/core/Ads.h"
+
+namespace Zelk::Setting {
+
+namespace {
+
+Zelk::Ads::SDK::IAds* Sdk() {
+  Zelk::Ads::SDK::IAds* ads = Zelk::Ads::SDK::ZelkAds::_get();
+  if (!ads) engine::Log::Warning("settings: the ads SDK is not running, so there is nowhere to go");
+  return ads;
+}
+
+}  // namespace
+
+std::string SiteAddress() {
+  Zelk::Ads::SDK::IAds* ads = Sdk();
+  return ads ? ads->_urlYourSite() : std::string();
+}
+
+bool MoreGames() {
+  Zelk::Ads::SDK::IAds* ads = Sdk();
+  if (ads) ads->MoreGames();
+  return ads != nullptr;
+}
+
+bool OpenLink(engine::Engine& engine, const std::string& url) {
+  if (url.empty()) return false;
+  return engine.backend().GetDevice().OpenUrl(url);
+}
+
+}  // namespace Zelk::Setting

@@ -80,7 +80,9 @@ void ReadSet(engine::FieldReader& f, const char* key, AdUnitsDataShort& set, std
       {"m_rewardHigh", &set.m_rewardHigh},
   };
   if (appId) fields.emplace_back("m_AppId", appId);
-  for (const auto& [name, value] : j->items()) {
+  for (const auto& item : j->items()) {
+    const std::string& name = item.key();
+    const nlohmann::json& value = item.value();
     auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& p) { return name == p.first; });
     if (it == fields.end()) f.Fail(key, "has no field " + name);
     if (!value.is_string()) f.Fail(key, name + " is an identifier text");

@@ -254,6 +254,8 @@ void DesktopAdUnit::DropView() {
 void DesktopAdUnit::BuildBanner() {
   PluginOverlay& overlay = context_->Overlay();
   engine::GameObject& view = ui::Box(overlay.gameObject(), "Banner", {kBannerWidth, kBannerHeight}, {0, 0}, ui::kOrange);
+  // Below any full-screen ad or dialog already open.
+  view.transform().SetAsFirstSibling();
   auto& anchor = view.AddComponent<Anchor>();
   anchor.gravity = gravity_;
   anchor.size = {kBannerWidth, kBannerHeight};
@@ -353,6 +355,7 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
 void DesktopAdUnit::BuildGameTop() {
   PluginOverlay& overlay = context_->Overlay();
   engine::GameObject& view = ui::Box(overlay.gameObject(), "GameTop", kGameTopSize, {0, 0}, ui::kMint);
+  view.transform().SetAsFirstSibling();
   auto& anchor = view.AddComponent<Anchor>();
   anchor.gravity = gravity_;
   anchor.size = kGameTopSize;

@@ -118,10 +118,10 @@ void PluginContext::RefreshBackground(bool bannerOnScreen) {
   if (!strip) {
     PluginOverlay& overlay = Overlay();
     strip = &ui::Box(overlay.gameObject(), "BannerBackground", {100, 72}, {0, 0}, backgroundColor);
-    // Behind every ad and dialog.
-    strip->transform().SetSiblingIndex(0);
     strip_ = *strip;
   }
+  // Behind every ad and dialog, the banner included.
+  strip->transform().SetAsFirstSibling();
   auto& anchor = strip->GetComponent<Anchor>() ? *strip->GetComponent<Anchor>() : strip->AddComponent<Anchor>();
   anchor.mode = Anchor::Mode::AcrossEdge;
   anchor.gravity = bannerGravity;

@@ -68,9 +68,6 @@ class PluginContext final : public std::enable_shared_from_this<PluginContext> {
   bool backgroundOn = false;
   engine::Color backgroundColor{0, 0, 0, 1};
   Gravity bannerGravity = Gravity::Bottom;
-  // The main object's report of a fault of its own (to the SDK's crash reports);
-  // empty until the main object exists. Main thread.
-  std::function<void(const std::string& details, const std::string& message)> crashReport;
   // The main object's report of a changed video volume. Main thread.
   std::function<void(int volume)> videoVolumeChanged;
   int videoVolume = 100;

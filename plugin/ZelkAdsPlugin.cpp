@@ -102,9 +102,6 @@ ZelkAdsPlugin::ZelkAdsPlugin(std::shared_ptr<PluginContext> context, engine::Jav
   Method("AppQuitTry", &ZelkAdsPlugin::AppQuitTry);
   Method("AppQuit", &ZelkAdsPlugin::AppQuit);
   std::weak_ptr<bool> alive = alive_;
-  context_->crashReport = [this, alive](const std::string& details, const std::string& message) {
-    if (!alive.expired()) Answer("OnCrashReport", details, message);
-  };
   context_->videoVolumeChanged = [this, alive](int volume) {
     if (!alive.expired()) Answer("OnSetVideoVolume", volume);
   };

@@ -160,6 +160,21 @@ TEST_F(AdUnitTest, ABannerShowsAtItsGravityWithTheStripBehindItAndReportsClicks)
   EXPECT_EQ(h.errors(), 0);
 }
 
+TEST_F(AdUnitTest, ABannerThatComesDuringAFullScreenAdStaysBelowIt) {
+  main->Call("BackgroundSet", true);
+  engine::JavaObjectRef inter = Make("ExampleInterstitial", "_ADMOB");
+  engine::JavaObjectRef banner = Make("ExampleBanner", "_ADMOB");
+  inter->Call("Load", "ca-test/low", 0);
+  banner->Call("Load", "ca-test/low", 0);
+  h.Seconds(0.3f);
+  inter->Call("Show", 3);
+  banner->Call("Show", 0);
+  h.Frame();
+  auto index = [&](const char* name) { return Overlay(name)->transform().GetSiblingIndex(); };
+  EXPECT_LT(index("BannerBackground"), index("Banner"));
+  EXPECT_LT(index("Banner"), index("Interstitial"));
+}
+
 TEST_F(AdUnitTest, AnInterstitialCanBeClosedOnceItsShowTimeHasRun) {
   engine::JavaObjectRef ad = Make("ExampleInterstitial", "_ADMOB");
   ad->Call("Load", "ca-test/low", 0);

@@ -9,18 +9,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
 #include "plugin/Overlay.h"
+#include "support/PixelNear.h"
 #include "tests/plugin/PluginTestSupport.h"
 
 namespace plugintest {
 namespace {
 
-::testing::AssertionResult Near(engine::Color32 got, engine::Color want, int tolerance = 12) {
-  engine::Color32 w = want.ToColor32();
-  if (std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance && std::abs(got.b - w.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want ("
-                                       << int(w.r) << "," << int(w.g) << "," << int(w.b) << ")";
-}
+using testsupport::PixelNear;
 
 class OverlayPicturesTest : public testing::Test {
  protected:
@@ -74,10 +69,10 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   Frames(2);
   engine::FrameImage img = Shot("banner");
   // Pixels from the top-left corner: the strip at the far left, the banner's frame and body, the badge.
-  EXPECT_TRUE(Near(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "strip";
-  EXPECT_TRUE(Near(img.At(640, 650), zelkplugin::ui::kOrange)) << "frame";
-  EXPECT_TRUE(Near(img.At(900, 690), zelkplugin::ui::kSun)) << "body";
-  EXPECT_TRUE(Near(img.At(380, 700), zelkplugin::ui::kPink)) << "badge";
+  EXPECT_TRUE(PixelNear(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "strip";
+  EXPECT_TRUE(PixelNear(img.At(640, 650), zelkplugin::ui::kOrange)) << "frame";
+  EXPECT_TRUE(PixelNear(img.At(900, 690), zelkplugin::ui::kSun)) << "body";
+  EXPECT_TRUE(PixelNear(img.At(380, 700), zelkplugin::ui::kPink)) << "badge";
   banner->Call("Hide");
 
   engine::JavaObjectRef inter = Unit("ExampleInterstitial", "_ADMOB", false);
@@ -86,9 +81,9 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   inter->Call("Show", 1);
   Frames(80);
   img = Shot("interstitial");
-  EXPECT_TRUE(Near(img.At(640, 150), zelkplugin::ui::kSky)) << "header band";
-  EXPECT_TRUE(Near(img.At(640, 600), zelkplugin::ui::kCream)) << "card";
-  EXPECT_TRUE(Near(img.At(1042, 150), zelkplugin::ui::kPink)) << "close button";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kSky)) << "header band";
+  EXPECT_TRUE(PixelNear(img.At(640, 600), zelkplugin::ui::kCream)) << "card";
+  EXPECT_TRUE(PixelNear(img.At(1042, 150), zelkplugin::ui::kPink)) << "close button";
   inter->Call("Destroy");
 
   engine::JavaObjectRef reward = Unit("ExampleReward", "_ADMOB", false);
@@ -97,9 +92,9 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   reward->Call("Show", 4);
   Frames(120);
   img = Shot("rewarded_half");
-  EXPECT_TRUE(Near(img.At(640, 150), zelkplugin::ui::kLilac)) << "header band";
-  EXPECT_TRUE(Near(img.At(400, 520), zelkplugin::ui::kMint)) << "bar filled to half";
-  EXPECT_TRUE(Near(img.At(880, 520), zelkplugin::ui::kWhite)) << "bar still to fill";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kLilac)) << "header band";
+  EXPECT_TRUE(PixelNear(img.At(400, 520), zelkplugin::ui::kMint)) << "bar filled to half";
+  EXPECT_TRUE(PixelNear(img.At(880, 520), zelkplugin::ui::kWhite)) << "bar still to fill";
   Frames(130);
   Shot("rewarded_done");
   EXPECT_EQ(listener.calls().back(), "OnRewarded()");
@@ -112,14 +107,14 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   top->Call("Show", 3);
   Frames(2);
   img = Shot("game_top");
-  EXPECT_TRUE(Near(img.At(2, 600), zelkplugin::ui::kMint)) << "strip frame at the bottom left";
-  EXPECT_TRUE(Near(img.At(40, 690), zelkplugin::ui::kSky)) << "the offer's icon";
+  EXPECT_TRUE(PixelNear(img.At(2, 600), zelkplugin::ui::kMint)) << "strip frame at the bottom left";
+  EXPECT_TRUE(PixelNear(img.At(40, 690), zelkplugin::ui::kSky)) << "the offer's icon";
   top->Call("Destroy");
 
   main->Call("RateApp", 10);
   Frames(2);
   img = Shot("rate_dialog");
-  EXPECT_TRUE(Near(img.At(640, 173), zelkplugin::ui::kSky)) << "dialog frame";
+  EXPECT_TRUE(PixelNear(img.At(640, 173), zelkplugin::ui::kSky)) << "dialog frame";
   EXPECT_EQ(e.errorCount(), 0);
 }
 

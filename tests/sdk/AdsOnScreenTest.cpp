@@ -15,18 +15,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SceneRenderer.h"
 #include "plugin/Overlay.h"
+#include "support/PixelNear.h"
 #include "tests/sdk/BridgeTestSupport.h"
 
 namespace bridgetest {
 namespace {
 
-::testing::AssertionResult Near(engine::Color32 got, engine::Color want, int tolerance = 12) {
-  engine::Color32 w = want.ToColor32();
-  if (std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance && std::abs(got.b - w.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want ("
-                                       << int(w.r) << "," << int(w.g) << "," << int(w.b) << ")";
-}
+using testsupport::PixelNear;
 
 class SilentMain final : public IOnMain {
  public:
@@ -127,9 +122,9 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
   Play(1);
   ASSERT_TRUE(ScenarioBanner::_get()->_isShow());
   engine::FrameImage img = Shot("banner");
-  EXPECT_TRUE(Near(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "the strip in the configured colour";
-  EXPECT_TRUE(Near(img.At(900, 690), zelkplugin::ui::kSun)) << "the banner";
-  EXPECT_TRUE(Near(img.At(380, 700), zelkplugin::ui::kPink)) << "its test-ad badge";
+  EXPECT_TRUE(PixelNear(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "the strip in the configured colour";
+  EXPECT_TRUE(PixelNear(img.At(900, 690), zelkplugin::ui::kSun)) << "the banner";
+  EXPECT_TRUE(PixelNear(img.At(380, 700), zelkplugin::ui::kPink)) << "its test-ad badge";
 
   bool closed = false;
   ASSERT_TRUE(ScenarioInterstitial::_get()->Show([&] { closed = true; }));
@@ -137,8 +132,8 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
   EXPECT_FALSE(e.Find(std::string(zelkplugin::kOverlayName) + "/Interstitial/Card/Close")) << "not before its show time";
   Play(2.5);
   img = Shot("interstitial");
-  EXPECT_TRUE(Near(img.At(640, 150), zelkplugin::ui::kSky)) << "header";
-  EXPECT_TRUE(Near(img.At(1042, 150), zelkplugin::ui::kPink)) << "the close button";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kSky)) << "header";
+  EXPECT_TRUE(PixelNear(img.At(1042, 150), zelkplugin::ui::kPink)) << "the close button";
   Tap("Interstitial/Card/Close");
   Play(0.1);
   EXPECT_TRUE(closed) << "the caller heard the interstitial close";
@@ -150,9 +145,9 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
   ASSERT_FALSE(rewarded.has_value()) << "the rewarded ad did not show";
   Play(15);
   img = Shot("rewarded_half");
-  EXPECT_TRUE(Near(img.At(640, 150), zelkplugin::ui::kLilac)) << "header";
-  EXPECT_TRUE(Near(img.At(400, 520), zelkplugin::ui::kMint)) << "half the bar filled";
-  EXPECT_TRUE(Near(img.At(900, 520), zelkplugin::ui::kWhite)) << "half still to fill";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kLilac)) << "header";
+  EXPECT_TRUE(PixelNear(img.At(400, 520), zelkplugin::ui::kMint)) << "half the bar filled";
+  EXPECT_TRUE(PixelNear(img.At(900, 520), zelkplugin::ui::kWhite)) << "half still to fill";
   Play(16);  // the default rule's 30 s have run out
   Shot("rewarded_done");
   Tap("Rewarded/Card/Close");

@@ -22,7 +22,6 @@ class Button : public engine::Component {
   // Starts the press animation and runs `_onClick` at its end; ignored while an
   // earlier press is still pending.
   virtual void Click(DL_OnClick _onClick);
-  bool IsPending() const { return static_cast<bool>(mDl_onCclick); }
 
  protected:
   virtual engine::Routine IEClick();

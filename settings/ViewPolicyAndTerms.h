@@ -17,7 +17,6 @@ class ViewPolicyAndTerms final : public AViewOthers {
   engine::Ref<engine::Text> mh_textScrollLink;
 
   static ViewPolicyAndTerms* _get() { return mc_this.Get(); }
-  EButtonType _eButtonType() const { return me_buttonType; }
 
   void Init() override;
   // The body is 80 % of the visible width, a little left of the centre.

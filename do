@@ -53,10 +53,12 @@ cmd_run() {
   exec build/release/app/carfix "$@"
 }
 
-# The test programs and suites that start threads of their own (the plugin's thread
-# above all); they run a second time under ThreadSanitizer.
-TSAN_PROGRAMS=(plugin_tests sdk_tests)
+# The test programs and suites that start threads of their own (the plugin's thread,
+# the loopback HTTP servers, the main-thread queue's posters); they run a second time
+# under ThreadSanitizer. A new threaded suite joins by its name here.
+TSAN_PROGRAMS=(engine_tests plugin_tests sdk_tests)
 TSAN_TESTS='ZelkAdsPluginTest.*:AdUnitTest.*:ClientPluginTest.*:AdUnitBridgeTest.*:AdsOnScreenTest.*:ControllerTest.*:RecordedControllerTest.*'
+TSAN_TESTS+=':CurlHttpClientTest.*:RedirectRefusalTest.*:MainThreadQueueTest.*:TransportTest.*:*WireTest.*'
 
 run_tsan() {
   if [ ! -f build/tsan/build.ninja ]; then

@@ -16,7 +16,8 @@ set(cases
   "height_beyond_a_screen|--height,8193|2|--height expects a whole number from 180 to 8192"
   "asset_root_missing|--asset-root,${WORK}/nowhere|1|--asset-root ${WORK}/nowhere: no such folder"
   "asset_root_not_the_game|--asset-root,${WORK}/empty_tree|1|lacks the game's files"
-  "control_characters_escaped|--x${esc}c|2|unknown option '--x\\x1bc'")
+  "control_characters_escaped|--x${esc}c|2|unknown option '--x\\x1bc'"
+  "scene_not_registered|--scene,7|2|there is no scene 7")
 foreach(c ${cases})
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 0 name)

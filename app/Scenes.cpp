@@ -4,6 +4,7 @@
 #include "engine/sample/SampleScene.h"
 #include "game/GameScene.h"
 #include "preloader/PreloaderScene.h"
+#include "sdktest/SdkTestScreen.h"
 #include "settings/SettingsScene.h"
 
 namespace app {
@@ -13,6 +14,8 @@ void RegisterScenes(engine::Engine& engine) {
   engine.scenes().Register(0, "Preloader", Zelk::Preloader::BuildPreloaderScene);
   engine.scenes().Register(1, "Settings", Zelk::Setting::BuildSettingsScene);
   engine.scenes().Register(2, "Game", ZelkProject::BuildGameScene);
+  // 3 the SDK test screen, for developers (--scene 3).
+  engine.scenes().Register(3, "SdkTest", Zelk::SdkTest::BuildSdkTestScene);
   // The engine's own sample scene stays reachable for checks of the engine alone.
   engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);
 }

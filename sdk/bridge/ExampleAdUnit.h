@@ -52,6 +52,8 @@ class ExampleAdUnit : public IExampleAdUnit, public IOnExampleAdUnit {
   int _adUnitPrice() const { return m_adUnitPrice; }
   int _ruleId() const { return m_ruleId; }
   const std::string& _zelkAdId() const { return m_zelkAdId; }
+  // When each price level was last locked (local seconds; 0 never), by EAdUnitPrice.
+  const std::array<std::int64_t, 3>& _timeLock() const { return mm_timeLock; }
 
  protected:
   // Sets the unit up after construction: the plugin-side unit (none for _ERROR).

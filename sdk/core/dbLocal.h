@@ -95,6 +95,12 @@ class dbLocal final : public IdbLocal {
   void SetRewardData(int _countPerDayMax, int _rewardCountShowing24, int _rewardNextShowAvailable) override;
   bool _isRewardAvailable() const override;
   int _isRewardTimeOk() const override;
+  // Read-only views for the SDK test screen.
+  int _rewardCountPerDayMax() const { return m_prefs.GetInt(mk_rewardCountPerDayMax, -1); }
+  int _rewardCountShowing24() const { return m_prefs.GetInt(mk_rewardCountShowing24, 0); }
+  int _rewardNextShowAvailable() const { return m_prefs.GetInt(mk_rewardNextShowAvailable, 0); }
+  // The first start has been seen (what _firstStart answered true once for).
+  bool _isFirstStartSeen() const { return m_prefs.HasKey(mk_isFirstStart); }
 
  private:
   void SetStringFlushed(const char* key, const std::string& value);

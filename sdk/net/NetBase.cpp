@@ -67,6 +67,7 @@ std::string NetBase::MaskSecrets(std::string text) {
 struct NetBase::Transfer {
   std::weak_ptr<engine::HttpClient> client;
   engine::HttpRequestId id = 0;
+  std::string command;
   bool done = false;
   engine::HttpResponse response;
 };
@@ -203,6 +204,9 @@ NetBase::RoutineHandle NetBase::StartOnHost(engine::Routine routine) {
 std::shared_ptr<NetBase::Transfer> NetBase::StartTransfer(const NetInfo& info, bool isGet) {
   auto transfer = std::make_shared<Transfer>();
   transfer->client = m_http;
+  transfer->command = info._eNetCommand() == Commands::E::_QURATOR_RESERVE ? "reserve document" : info._netCommand();
+  std::erase_if(ml_transfers, [](const std::weak_ptr<Transfer>& t) { return t.expired(); });
+  ml_transfers.push_back(transfer);
   auto done = [transfer](const engine::HttpResponse& r) {
     transfer->response = r;
     transfer->done = true;
@@ -224,11 +228,12 @@ engine::Routine NetBase::IEPoll() {
 
 engine::Routine NetBase::IESend(std::shared_ptr<NetInfo> _netInfo, bool _isDelay) {
   if (_isDelay) {
-    float remaining = kRetryDelay;
-    while (remaining > 0) {
+    m_retryIn = kRetryDelay;
+    while (m_retryIn > 0) {
       co_await engine::NextFrame();
-      remaining -= m_host->engine().time().deltaTime();
+      m_retryIn -= m_host->engine().time().deltaTime();
     }
+    m_retryIn = 0;
   }
   const std::shared_ptr<Transfer> transfer = StartTransfer(*_netInfo, false);
   CancelUnlessDone guard{transfer, transfer->client, transfer->id, &transfer->done};
@@ -243,15 +248,30 @@ engine::Routine NetBase::IESendGet(std::shared_ptr<NetInfo> _netInfo) {
   Finish(_netInfo, true, transfer->response);
 }
 
+std::vector<std::string> NetBase::_inFlight() const {
+  std::vector<std::string> out;
+  for (const auto& weak : ml_transfers)
+    if (auto t = weak.lock(); t && !t->done) out.push_back(t->command);
+  return out;
+}
+
 void NetBase::Finish(const std::shared_ptr<NetInfo>& info, bool gunzip, const engine::HttpResponse& response) {
   const std::string what = info->_eNetCommand() == Commands::E::_QURATOR_RESERVE ? "reserve document" : info->_netCommand();
+  auto record = [&](bool ok, std::size_t size) {
+    const engine::Component* host = m_host.Get();
+    ml_lastRequests.push_back({what, ok, size, host ? host->engine().time().time() : 0.0});
+    if (ml_lastRequests.size() > kHistoryLength) ml_lastRequests.pop_front();
+  };
   if (response.isNetworkError || response.isHttpError) {
     engine::Log::Info("sdk: " + what + " failed: " + MaskSecrets(response.error));
+    record(false, 0);
     SendFinish(info, false, "");
     return;
   }
   if (!gunzip) {
-    SendFinish(info, true, response.Text());
+    const std::string text = response.Text();
+    record(true, text.size());
+    SendFinish(info, true, text);
     return;
   }
   // A reply that was asked for gzipped and is not is a failed request, so the init
@@ -259,9 +279,11 @@ void NetBase::Finish(const std::shared_ptr<NetInfo>& info, bool gunzip, const en
   std::optional<std::string> text = Decompress(response.body);
   if (!text) {
     engine::Log::Info("sdk: " + what + " failed: the reply is not a gzip stream");
+    record(false, response.body.size());
     SendFinish(info, false, "");
     return;
   }
+  record(true, text->size());
   SendFinish(info, true, *text);
 }
 

@@ -72,6 +72,21 @@ class NetBase {
 
   // Requests waiting in the queue, its head included.
   std::size_t QueueLength() const { return ml_netOthers.size(); }
+
+  // What the SDK test screen shows of the transport; none of it steers a send.
+  struct RequestRecord {
+    std::string command;
+    bool ok = false;
+    std::size_t replySize = 0;  // bytes of the reply text (after gunzip)
+    double time = 0;            // game seconds when it finished
+  };
+  static constexpr std::size_t kHistoryLength = 20;
+  // The latest finished requests, oldest first.
+  const std::deque<RequestRecord>& _lastRequests() const { return ml_lastRequests; }
+  // The commands of the requests on the wire now.
+  std::vector<std::string> _inFlight() const;
+  // Seconds before a failed queue head is sent again; 0 when no retry waits.
+  float _retryIn() const { return IsSet(m_routineOthers) ? m_retryIn : 0; }
   // Gunzips a whole body; nothing when it is not a valid gzip stream.
   static std::optional<std::string> Decompress(const std::vector<std::uint8_t>& _bytes);
   // `text` with the account identifier and the authorisation query's values blanked,
@@ -107,6 +122,9 @@ class NetBase {
   RoutineHandle m_routineSessions;
   RoutineHandle m_routinePoll;
   std::vector<engine::RoutineId> m_started;  // every routine that may still run
+  std::vector<std::weak_ptr<Transfer>> ml_transfers;
+  std::deque<RequestRecord> ml_lastRequests;
+  float m_retryIn = 0;
 };
 
 }  // namespace Zelk::Ads::SDK::Net

@@ -1,11 +1,16 @@
 # Runs the program on a script with the dummy drivers and checks that it ended
 # cleanly and wrote the screenshots it was asked for.
-#   -DPROGRAM= -DASSETS= -DSCRIPT= -DOUT= -DSCENE= -DSHOTS="a;b" [-DFILLS=the plugin's fill file]
+#   -DPROGRAM= -DASSETS= -DSCRIPT= -DOUT= -DSCENE= -DSHOTS="a;b" [-DFILLS=the plugin's fill file] [-DDATA=1]
 file(REMOVE_RECURSE ${OUT})
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
 if(FILLS)
   set(ENV{ZELK_PLUGIN_FILLS} ${FILLS})
+endif()
+if(DATA)
+  # A data directory of the run's own (what the program saves there), made afresh.
+  file(MAKE_DIRECTORY ${OUT}/data)
+  set(ENV{ZELK_DATA_DIR} ${OUT}/data)
 endif()
 execute_process(COMMAND ${PROGRAM} --asset-root ${ASSETS} --scene ${SCENE} --script ${SCRIPT} --screenshot-dir ${OUT}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)

@@ -257,6 +257,36 @@ TEST_F(TransportTest, FailedQueueHeadIsRetriedAfter8point9Seconds) {
   EXPECT_EQ(net->QueueLength(), 0u);
 }
 
+// What the SDK test screen shows of the transport: the request on the wire, the
+// wait before a failed head goes again, the last twenty results with their sizes.
+TEST_F(TransportTest, TheWireTheRetryWaitAndTheLastTwentyRequestsAreOnView) {
+  std::atomic<int> attempts{0};
+  server.On("/e/api/ETAdLoaded", [&](const RecordedRequest&) {
+    return ++attempts == 1 ? Reply::Status(500) : Reply::Text("ok");
+  });
+  Start();
+  SendNumbered(*net, 0);
+  EXPECT_EQ(net->_inFlight(), std::vector<std::string>{"/ETAdLoaded"});
+  ASSERT_TRUE(Pump([&] { return net->_retryIn() > 0; }));
+  EXPECT_TRUE(net->_inFlight().empty()) << "nothing is on the wire while the retry waits";
+  EXPECT_LE(net->_retryIn(), NetBase::kRetryDelay);
+  ASSERT_EQ(net->_lastRequests().size(), 1u);
+  EXPECT_EQ(net->_lastRequests().back().command, "/ETAdLoaded");
+  EXPECT_FALSE(net->_lastRequests().back().ok);
+  EXPECT_EQ(net->QueueLength(), 1u) << "the failed head stays queued";
+
+  ASSERT_TRUE(Pump([&] { return net->_lastRequests().size() == 2; }, 20s));
+  EXPECT_TRUE(net->_lastRequests().back().ok);
+  EXPECT_EQ(net->_lastRequests().back().replySize, 2u);
+  EXPECT_EQ(net->_retryIn(), 0.0f);
+
+  for (int n = 1; n <= 25; ++n) SendNumbered(*net, n);
+  ASSERT_TRUE(Pump([&] { return net->QueueLength() == 0; }));
+  PumpUntilIdle();
+  EXPECT_EQ(net->_lastRequests().size(), NetBase::kHistoryLength) << "only the latest twenty are kept";
+  EXPECT_TRUE(net->_lastRequests().front().ok);
+}
+
 TEST_F(TransportTest, SessionRequestGoesFirstAndTheQueueWaitsForIt) {
   server.On("/s/api/session", Reply::Text("ok").Delayed(400ms));
   server.On("/e/api/ETAdLoaded", Reply::Text("ok"));

@@ -39,8 +39,9 @@ std::string StoreName(EStoreType s) {
   return std::to_string(ToInt(s));
 }
 
-constexpr std::array<EGravity, 6> kGravities{EGravity::TOP,         EGravity::BOTTOM,      EGravity::TOP_LEFT,
-                                             EGravity::TOP_RIGHT,   EGravity::BOTTOM_LEFT, EGravity::BOTTOM_RIGHT};
+// The shipped configuration puts both at the top: the first press moves them away.
+constexpr std::array<EGravity, 6> kGravities{EGravity::BOTTOM,      EGravity::TOP_LEFT,    EGravity::TOP_RIGHT,
+                                             EGravity::BOTTOM_LEFT, EGravity::BOTTOM_RIGHT, EGravity::TOP};
 struct NamedColour {
   const char* name;
   engine::Color colour;

@@ -256,7 +256,7 @@ std::string AdTypeText(const AdTypeState& a) {
   }
   for (const auto& r : a.rules) {
     out += "\n" + std::string(r.front ? "> " : "   ") + r.network + "  min " + r.price + "  shown " +
-           std::to_string(r.count) + "/" + (r.limit < 0 ? std::string("any") : std::to_string(r.limit)) + "  id " +
+           std::to_string(r.count) + (r.limit < 0 ? std::string(" (no limit)") : "/" + std::to_string(r.limit)) + "  id " +
            std::to_string(r.ruleId) + "  " + std::to_string(r.showTime) + " s";
   }
   out += "\nloader: " + (a.loaderNetwork.empty() ? std::string("no unit") : a.loaderNetwork) + " at " + a.loaderStep +

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
+#include "sdk/core/Ads.h"
 #include "sdktest/SdkState.h"
 
 namespace Zelk::SdkTest {
@@ -92,6 +93,8 @@ void SdkTestScreen::Awake() {
       });
   Build();
 }
+
+void SdkTestScreen::Done() { Log("  <- Done(): the SDK has started"); }
 
 void SdkTestScreen::Log(const std::string& line) { m_log->Add(engine().time().time(), line); }
 
@@ -347,8 +350,11 @@ SdkTestScreen& CreateSdkTestScreen(engine::Engine& engine) {
 }
 
 void BuildSdkTestScene(engine::Scene& scene) {
-  SdkTestScreen& screen = CreateSdkTestScreen(scene.root().engine());
-  screen.ads = [] { return static_cast<Ads::SDK::IAds*>(nullptr); };
+  engine::Engine& engine = scene.root().engine();
+  SdkTestScreen& screen = CreateSdkTestScreen(engine);
+  screen.ads = [] { return Ads::SDK::ZelkAds::_get(); };
+  screen.Log("ZelkAds::Create()");
+  Ads::SDK::ZelkAds::Create(engine, &screen);
 }
 
 }  // namespace Zelk::SdkTest

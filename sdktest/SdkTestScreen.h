@@ -17,13 +17,14 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "sdk/core/AdsCallbacks.h"
 #include "sdk/core/IAds.h"
 #include "sdktest/CallLog.h"
 #include "sdktest/Operations.h"
 
 namespace Zelk::SdkTest {
 
-class SdkTestScreen final : public engine::Component {
+class SdkTestScreen final : public engine::Component, public Ads::IOnZelkAdsCreate {
  public:
   // Below this canvas width (reference units) one column is shown at a time.
   static constexpr float kWideWidth = 1100;
@@ -38,10 +39,14 @@ class SdkTestScreen final : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  // The SDK has started (its client identifier arrived).
+  void Done() override;
 
   // Writes the report and logs where; the path written, none when it failed.
   std::optional<std::filesystem::path> SaveReport();
   void ClearLog();
+  // Adds a line of the screen's own to the log.
+  void Log(const std::string& line);
   void ShowTab(Tab tab);
   const CallLog& log() const { return *m_log; }
   nlohmann::json Report() const;
@@ -56,7 +61,6 @@ class SdkTestScreen final : public engine::Component {
   void Build();
   void Layout(float width);
   void Refresh();
-  void Log(const std::string& line);
   Panel MakePanel(const std::string& name, bool scrolls);
 
   std::shared_ptr<CallLog> m_log = std::make_shared<CallLog>();
@@ -78,7 +82,8 @@ class SdkTestScreen final : public engine::Component {
 
 // The screen's objects in the current scene (the template "SdkTest/SdkTestScene").
 SdkTestScreen& CreateSdkTestScreen(engine::Engine& engine);
-// Builds scene 3: the camera, the canvas and the screen, with the SDK started.
+// Builds scene 3: the camera, the canvas and the screen, and starts the SDK (once per
+// process) with the screen told when it is up.
 void BuildSdkTestScene(engine::Scene& scene);
 
 }  // namespace Zelk::SdkTest

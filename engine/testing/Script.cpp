@@ -445,6 +445,11 @@ ScriptRunner::Hooks EngineHooks(Engine& engine) {
   return hooks;
 }
 
+bool ScriptedBackend::ScriptedDevice::Open(const std::string& url) {
+  Log::Info("scripted run: a link is not opened: " + Printable(url, 200));
+  return true;
+}
+
 void ScriptedBackend::PollEvents(std::vector<InputEvent>& out) {
   scratch_.clear();
   inner_.PollEvents(scratch_);

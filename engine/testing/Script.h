@@ -39,6 +39,7 @@
 #include "engine/assets/Color.h"
 #include "engine/core/Error.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
 
 namespace engine {
@@ -167,7 +168,7 @@ ScriptRunner::Hooks EngineHooks(Engine& engine);
 // (a mouse over the window does not disturb it); the window's quit still arrives.
 class ScriptedBackend final : public Backend {
  public:
-  explicit ScriptedBackend(Backend& inner) : inner_(inner) {}
+  explicit ScriptedBackend(Backend& inner) : inner_(inner), device_(inner) {}
   // Delivered by the next PollEvents.
   void Feed(const std::vector<InputEvent>& events) { fed_.insert(fed_.end(), events.begin(), events.end()); }
 
@@ -175,7 +176,12 @@ class ScriptedBackend final : public Backend {
   void PollEvents(std::vector<InputEvent>& out) override;
   void Present(const DrawList& list) override { inner_.Present(list); }
   AudioMixer& Audio() override { return inner_.Audio(); }
-  Device& GetDevice() override { return inner_.GetDevice(); }
+  // The real device, except that links are logged, not opened: a script may press
+  // "open site" on any machine without a browser popping up.
+  Device& GetDevice() override {
+    device_.facts = inner_.GetDevice().facts;
+    return device_;
+  }
   glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override {
     return inner_.MeasureText(text, fontSize, bold, wrapWidth);
   }
@@ -183,7 +189,20 @@ class ScriptedBackend final : public Backend {
   bool SaveScreenshot(const std::string& path) override { return inner_.SaveScreenshot(path); }
 
  private:
+  class ScriptedDevice final : public Device {
+   public:
+    explicit ScriptedDevice(Backend& inner) : inner_(inner) {}
+    void Quit() override { inner_.GetDevice().Quit(); }
+
+   protected:
+    bool Open(const std::string& url) override;
+
+   private:
+    Backend& inner_;
+  };
+
   Backend& inner_;
+  ScriptedDevice device_;
   std::vector<InputEvent> fed_;
   std::vector<InputEvent> scratch_;
 };

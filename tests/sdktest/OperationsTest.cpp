@@ -112,7 +112,7 @@ TEST_F(OperationsTest, EachButtonCallsItsOperationOnceAndLogsWhatItReturned) {
   const Case cases[] = {
       {"BannerShow", "BannerShow", "BannerShow()"},
       {"BannerHide", "BannerHide", "BannerHide()"},
-      {"BannerSetGravity", "BannerSetGravity", "BannerSetGravity(TOP)"},
+      {"BannerSetGravity", "BannerSetGravity", "BannerSetGravity(BOTTOM)"},
       {"BannerGetHeight", "BannerGetHeight", "BannerGetHeight() -> 0.100"},
       {"BackgroundOn", "BackgroundSet(true)", "BackgroundSet(true)"},
       {"BackgroundOff", "BackgroundSet(false)", "BackgroundSet(false)"},
@@ -125,7 +125,7 @@ TEST_F(OperationsTest, EachButtonCallsItsOperationOnceAndLogsWhatItReturned) {
       {"RewardGetTimeToShowing", "RewardGetTimeToShowing", "RewardGetTimeToShowing() -> 42"},
       {"GameTopShow", "GameTopShow", "GameTopShow()"},
       {"GameTopHide", "GameTopHide", "GameTopHide()"},
-      {"GameTopSetGravity", "GameTopSetGravity", "GameTopSetGravity(TOP)"},
+      {"GameTopSetGravity", "GameTopSetGravity", "GameTopSetGravity(BOTTOM)"},
       {"RateApp", "RateApp", "RateApp() -> true"},
       {"RateAppGotoMarket", "RateAppGotoMarket", "RateAppGotoMarket()"},
       {"OpenSite", "OpenSite", "OpenSite() site \"https://zelk.example\""},
@@ -158,7 +158,7 @@ TEST_F(OperationsTest, ButtonsThatStepThroughArgumentsTakeTheNextOneEachPress) {
   Press("InterstitialSetPeriodShow");
   Press("InterstitialSetPeriodShow");
   Press("InterstitialSetPeriodShow");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"BannerSetGravity(TOP)", "BannerSetGravity(BOTTOM)",
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"BannerSetGravity(BOTTOM)", "BannerSetGravity(TOP_LEFT)",
                                                "InterstitialSetPeriodShow(30)", "InterstitialSetPeriodShow(90)",
                                                "InterstitialSetPeriodShow(0)"}));
 }

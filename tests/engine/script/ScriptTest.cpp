@@ -541,3 +541,19 @@ TEST_F(ScriptRunTest, ClosingTheWindowEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script may press a button that opens a link; no browser may pop up for it.
+TEST(ScriptedBackendTest, LinksAreLoggedNotOpenedAndTheDeviceIsOtherwiseTheRealOne) {
+  NullBackend null;
+  null.device.facts.bundleIdentifier = "com.zelk.carfix";
+  ScriptedBackend scripted{null};
+  EXPECT_TRUE(scripted.GetDevice().OpenUrl("https://zelk.example"));
+  EXPECT_TRUE(null.device.openedUrls.empty());
+  EXPECT_EQ(scripted.GetDevice().facts.bundleIdentifier, "com.zelk.carfix");
+  scripted.GetDevice().Quit();
+  EXPECT_TRUE(null.device.quitCalled);
+}
+
+}  // namespace

@@ -169,7 +169,7 @@ Operations::Operations(Report report) : m_relay(std::make_shared<Relay>(Relay{st
          a.SharedImage("Look that i drew!", "drawing", "png");
          return std::string("SharedImage(\"Look that i drew!\", \"drawing\", \"png\")");
        }},
-      {"CheckPermissionCamera", "Camera permission",
+      {"CheckPermissionCamera", "Ask for camera",
        [answered](IAds& a) {
          a.CheckPermissionCamera(answered("OnCheckPermissionCamera"));
          return std::string("CheckPermissionCamera()");

@@ -1,5 +1,7 @@
 #include "sdktest/SdkTestScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -216,7 +218,7 @@ void SdkTestScreen::Layout(float width) {
   const float bodyHeight = height - top - kMargin;
 
   // Wide: operations | state | log. Narrow: the chosen one across the window.
-  const float opsWidth = 330, logWidth = 340;
+  const float opsWidth = 320, logWidth = 320;
   struct Column {
     Panel* panel;
     float x, w;
@@ -272,9 +274,17 @@ void SdkTestScreen::Refresh() {
   texts.push_back(TransportText(state.transport));
   texts.push_back(StoreText(state.store));
 
-  const float w = m_statePanel.rect->sizeDelta.x - kMargin * 2;
+  // A wide state column shows the ad types on the left and the rest beside them.
+  const float panelWidth = m_statePanel.rect->sizeDelta.x;
+  const bool split = panelWidth >= 560;
+  const float leftWidth = split ? std::floor(panelWidth * 0.56f) : panelWidth;
+  float bottom = 0;
   float y = kMargin;
   for (std::size_t i = 0; i < texts.size(); ++i) {
+    const bool right = split && i >= state.adTypes.size();
+    if (right && i == state.adTypes.size()) y = kMargin;
+    const float x = right ? leftWidth : kMargin;
+    const float w = (right ? panelWidth - leftWidth : leftWidth) - kMargin * (right ? 1 : 2);
     const std::size_t cut = texts[i].find('\n');
     engine::Text& title = *m_stateTexts[i * 2];
     engine::Text& body = *m_stateTexts[i * 2 + 1];
@@ -284,12 +294,13 @@ void SdkTestScreen::Refresh() {
       auto& r = t->gameObject().RequireComponent<RectTransform>();
       r.sizeDelta.x = w;
       r.sizeDelta.y = t->text.empty() ? 0 : t->preferredHeight();
-      Place(r, kMargin, y);
+      Place(r, x, y);
       y += r.sizeDelta.y + 2;
     }
     y += kMargin;
+    bottom = std::max(bottom, y);
   }
-  m_statePanel.content->sizeDelta.y = y;
+  m_statePanel.content->sizeDelta.y = bottom;
 
   const std::string last = m_log->Last();
   if (!last.empty()) m_status->text = last;

@@ -147,7 +147,7 @@ void CarHandle::goUseGPL(const Utilites::TimerParameters&) {
     if (_clickTool->Image) _clickTool->Image->SetEnabled(false);
   }
   if (_animator) _animator->SetBool("isActiv", true);
-  ZelkProject::HeldTool::SetBackInteractable(false);
+  HeldTool::SetBackInteractable(false);
   Utilites::ITimeManager& timers = AppManager::TimerManager();
   OnTimerHandler done(this, &CarHandle::StopAnimation);
   if (!timers.FindTimer(done)) timers.AddTimer(done, {}, 2.0f, false);
@@ -158,7 +158,7 @@ void CarHandle::StopAnimation(const Utilites::TimerParameters&) {
   if (_animator) _animator->SetBool("isActiv", false);
   AppManager::QuestManager().SetIsWorking(false);
   isRepair_ = true;
-  ZelkProject::HeldTool::SetBackInteractable(true);
+  HeldTool::SetBackInteractable(true);
   if (_clickTool) _clickTool->OnEndDragGPL();
   RecheckStage();
   if (_qestObject) _qestObject->Complicting();

@@ -35,7 +35,7 @@ class CarHandle final : public RepairSpot,
 
   std::string ToolName() const override { return std::string(Enumerators::Name(_tools)); }
   // The tool taken when the pointer last entered; null before.
-  ClickPoint* HeldTool() const { return _clickTool.Get(); }
+  ClickPoint* TakenTool() const { return _clickTool.Get(); }
   engine::Image* Picture() const { return _image.Get(); }
 
   void Start() override;

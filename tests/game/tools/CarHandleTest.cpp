@@ -239,7 +239,7 @@ TEST_F(StageOneTest, ASpotIgnoresAToolOfAnotherKindAndItsOwnToolOnceLetGo) {
   Away();
   MoveTo(At(Spot(Tools::RAG)));
   EXPECT_FLOAT_EQ(Spot(Tools::RAG).Picture()->color.a, 1);
-  EXPECT_EQ(Spot(Tools::RAG).HeldTool(), nullptr);
+  EXPECT_EQ(Spot(Tools::RAG).TakenTool(), nullptr);
   Tool(Tools::RAG).SetActivRaycastTarget(false);
 
   // Let go of, the hammer glides home over a dent whose zone still takes the pointer.

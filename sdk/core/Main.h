@@ -1,16 +1,14 @@
 #pragma once
-// The SDK controller. It builds the SDK in its order (local store, device
-// information, rule holder, the four scenarios, timer, request sender, plugin
-// client), runs the start-up once the plugin has delivered the client identifier,
-// routes the public operations to the scenarios and the plugin, starts ad networks
-// for the rule holder, carries the plugin's dialogs (rate the app, camera
-// permission, quit), and quits the app after the last session report.
+// The SDK controller. It builds the SDK in its order (local store, rule holder, the
+// four scenarios, timer, device information, request sender, plugin client), runs
+// the start-up once the plugin has delivered the client identifier, routes the
+// public operations to the scenarios and the plugin, starts ad networks for the rule
+// holder, carries the plugin's dialogs (rate the app, camera permission, quit), and
+// quits the app after the last session report.
 //
 // Main-thread state. The plugin answers on a thread of its own: every answer is
 // moved to the main thread before it touches SDK state.
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/assets/Color.h"
@@ -21,7 +19,6 @@
 #include "engine/platform/Http.h"
 #include "sdk/core/AdsCallbacks.h"
 #include "sdk/core/IAdsGet.h"
-#include "sdk/core/IExampleAdUnit.h"
 #include "sdk/core/IMain.h"
 #include "sdk/net/BuildConfig.h"
 

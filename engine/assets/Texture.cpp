@@ -26,7 +26,7 @@ Texture::Texture(int width, int height, std::vector<Color32> pixels)
 }
 
 Texture::Texture(int width, int height, PixelSource source)
-    : width_(width), height_(height), id_(NextId()), source_(std::move(source)) {
+    : width_(width), height_(height), id_(NextId()), source_(std::move(source)), pending_(true) {
   if (width <= 0 || height <= 0 || !source_) throw Error("texture size must be positive");
   MarkAllDirty();
 }
@@ -45,20 +45,25 @@ Texture::Texture(Texture&& other) noexcept
       version_(other.version_),
       pixels_(std::move(other.pixels_)),
       source_(std::move(other.source_)),
-      dirty_(other.dirty_) {
+      pending_(other.pending_),
+      decodedAt_(other.decodedAt_),
+      dirty_(other.dirty_),
+      alive_(std::move(other.alive_)) {
   other.width_ = other.height_ = 0;
   other.id_ = NextId();
   other.pixels_.clear();
   other.source_ = nullptr;
+  other.pending_ = false;
   other.dirty_ = {};
+  other.alive_ = std::make_shared<char>();
 }
 
 void Texture::Decode() const {
-  if (!source_) return;
-  PixelSource source = std::move(source_);
-  source_ = nullptr;
+  if (!pending_) return;
+  pending_ = false;
+  decodedAt_ = version_;
   try {
-    Texture decoded = source();
+    Texture decoded = source_();
     if (decoded.width() != width_ || decoded.height() != height_)
       throw Error("the picture is " + std::to_string(decoded.width()) + "x" + std::to_string(decoded.height()) + ", not " +
                   std::to_string(width_) + "x" + std::to_string(height_) + " as its header said");
@@ -68,6 +73,13 @@ void Texture::Decode() const {
     Log::Error("texture '" + name + "': " + e.what());
     pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
   }
+}
+
+bool Texture::ReleasePixels() const {
+  if (!source_ || pending_ || version_ != decodedAt_) return false;
+  std::vector<Color32>().swap(pixels_);
+  pending_ = true;
+  return true;
 }
 
 void Texture::SetPixel32(int x, int y, Color32 c) {

@@ -4,12 +4,15 @@
 // region that the renderer uploads (and only that) before the next draw.
 //
 // A texture may be made from a source of its pixels (a picture file) and know only
-// its size until its pixels are first asked for: then the source is decoded, once.
-// Pictures that are loaded but never shown (a page not yet visited, the sticker
-// sheets of a car) cost no memory that way.
+// its size until its pixels are first asked for: then the source is decoded. Pictures
+// that are loaded but never shown (a page not yet visited, the sticker sheets of a
+// car) cost no memory that way, and a renderer that keeps its own copy of a large
+// unchanged picture may give the decoded pixels back (they are decoded again if
+// anyone asks).
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,10 +42,15 @@ class Texture final {
   Texture& operator=(const Texture&) = delete;
   Texture& operator=(Texture&&) = delete;
 
-  // The pixels are in memory (always, but for a source not asked yet).
-  bool decoded() const { return !source_; }
+  // The pixels are in memory (always, but for a source not asked yet or given back).
+  bool decoded() const { return !pending_; }
   // Decodes now what a source holds (nothing when decoded already).
   void Decode() const;
+  // Gives the decoded pixels back if the source can make them again unchanged (nothing
+  // was written since); true when it did.
+  bool ReleasePixels() const;
+  // Expires when the texture ends (a renderer's copy of it can go then).
+  std::weak_ptr<const void> lifetime() const { return alive_; }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -79,7 +87,7 @@ class Texture final {
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
   std::vector<Color32>& Pixels() const {
-    if (source_) Decode();
+    if (pending_) Decode();
     return pixels_;
   }
   void CheckBlock(IntRect block, std::size_t count) const;
@@ -91,8 +99,11 @@ class Texture final {
   std::uint64_t version_ = 1;
   // Decoding is bookkeeping of a picture that does not change: const textures decode.
   mutable std::vector<Color32> pixels_;
-  mutable PixelSource source_;
+  PixelSource source_;
+  mutable bool pending_ = false;          // pixels to be decoded from source_
+  mutable std::uint64_t decodedAt_ = 0;  // version_ when they were
   mutable IntRect dirty_;
+  std::shared_ptr<const void> alive_ = std::make_shared<char>();
 };
 
 }  // namespace engine

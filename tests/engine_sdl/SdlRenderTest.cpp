@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <unistd.h>
@@ -287,6 +288,34 @@ TEST_F(SdlRenderTest, SmallTurnedPictureShowsItsPartsWhereTheTurnPutsThem) {
                {175, 195, kBlue, "eighth, lower right"},
                {127, 147, kBlack, "eighth: the corner of the upright square stays empty"},
                {193, 213, kBlack, "eighth: the opposite corner"}});
+}
+
+// A large picture that can be decoded again lives only in the renderer once drawn, and
+// its copy stays as long as the picture does; a picture that ends loses its copy at once.
+TEST_F(SdlRenderTest, LargePicturesLiveInTheRendererWhileTheyLive) {
+  int decodes = 0;
+  auto big = std::make_unique<Texture>(1024, 512, [&] {
+    ++decodes;
+    return Texture(1024, 512, Color32{255, 0, 0, 255});
+  });
+  DrawList with = List();
+  with.Quad(Rect({0, 0}, {320, 240}, kWhite, big.get()));
+  FrameImage img = Show(with);
+  Expect(img, {{100, 100, kRed, "the picture"}});
+  EXPECT_EQ(decodes, 1);
+  EXPECT_FALSE(big->decoded()) << "its pixels were given back once up";
+  DrawList without = List();
+  for (int i = 0; i < 601; ++i) backend.Present(without);
+  EXPECT_EQ(backend.cachedTextures(), 1u) << "not dropped for not being drawn: it is the only copy";
+  img = Show(with);
+  Expect(img, {{100, 100, kRed, "drawn again without decoding"}});
+  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(big->GetPixel32(5, 5), kRed.ToColor32()) << "asked for, it decodes again";
+  EXPECT_EQ(decodes, 2);
+
+  big.reset();
+  backend.Present(without);
+  EXPECT_EQ(backend.cachedTextures(), 0u) << "the picture ended";
 }
 
 // The box of the pixels that differ from the background.

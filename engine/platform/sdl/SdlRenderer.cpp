@@ -146,6 +146,7 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
     }
     SDL_SetTextureScaleMode(gpu.texture, SDL_ScaleModeLinear);
   }
+  if (fresh) gpu.alive = texture.lifetime();
   if (!gpu.texture) return nullptr;
   if (gpu.version == texture.version()) return &gpu;
   IntRect dirty = texture.TakeDirty();
@@ -157,6 +158,8 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
   IntRect region{x0, y0, x1 - x0, y1 - y0};
   if (!region.Empty()) Upload(gpu, texture, region, region == whole);
   gpu.version = texture.version();
+  if (region == whole && static_cast<long>(whole.w) * whole.h >= kReleaseFromPixels && texture.width() > kTurnedMaxSide)
+    gpu.released = texture.ReleasePixels() || gpu.released;
   return &gpu;
 }
 
@@ -303,7 +306,9 @@ void SdlRenderer::Execute() const {
 void SdlRenderer::Evict() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     GpuTexture& gpu = it->second;
-    if (frame_ - gpu.lastFrame <= kEvictAfterFrames) {
+    // A picture that ended goes at once; one that lives only here stays while it lives.
+    bool ended = gpu.alive.expired();
+    if (!ended && (gpu.released || frame_ - gpu.lastFrame <= kEvictAfterFrames)) {
       ++it;
       continue;
     }

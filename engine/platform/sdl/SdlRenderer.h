@@ -5,6 +5,9 @@
 // What it learns of a picture while uploading it makes drawing cheaper: a picture
 // without a transparent pixel is drawn fully opaque without blending, and a picture
 // of one colour (a plain white square stretched for a fade) as a filled rectangle.
+// A large picture that can be decoded again is given back by the engine once its copy
+// is up here (a background is the biggest memory of a page), and that copy then
+// stays until the picture ends rather than being dropped for not being drawn.
 // A small picture drawn turned (a spinning particle) is drawn upright from a copy
 // turned in advance, one per step of kTurnSteps a full turn, made when first needed:
 // SDL's software triangles cost several times what an upright copy does.
@@ -31,6 +34,8 @@ class SdlRenderer final {
   // rounded to a step of a full turn / kTurnSteps (under 3 degrees).
   static constexpr int kTurnedMaxSide = 128;
   static constexpr int kTurnSteps = 128;
+  // Pictures of at least this many pixels give their engine-side pixels back.
+  static constexpr long kReleaseFromPixels = 512 * 1024;
 
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
   ~SdlRenderer();
@@ -56,6 +61,8 @@ class SdlRenderer final {
     bool opaque = false;
     bool uniform = false;
     Color32 colour{};  // every pixel's colour, when uniform
+    std::weak_ptr<const void> alive;  // the engine texture's lifetime
+    bool released = false;           // its pixels live only here
     // Turned copies by step (null: not made yet), of the pixels of `turnedVersion`,
     // each `turnedSide` pixels square.
     std::vector<SDL_Texture*> turned;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
+#include "settings/ZelkSetting.h"
 
 namespace Zelk::Preloader {
 
@@ -65,6 +66,8 @@ engine::Routine ZelkPreloader::IELoad() {
     alpha += engine().time().deltaTime() * kFadeSpeed;
     if ((fader = mh_fader.Get())) SetAlpha(*fader, std::min(alpha, 1.0f));
   }
+  // The very first start picks the settings language here, before the game reads it.
+  Zelk::Setting::ZelkSetting::GetLanguage(engine());
   engine().scenes().LoadScene(kGameScene);
 }
 

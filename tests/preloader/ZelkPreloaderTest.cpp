@@ -24,6 +24,7 @@ class PreloaderTest : public ::testing::Test {
     h.engine().scenes().Register(ZelkPreloader::kGameScene, "Game", [this](engine::Scene& scene) {
       ++gameLoads;
       gameLoadedAt = now;
+      languageChosenBeforeGame = scene.root().engine().prefs().HasKey("mk_languageZelkSetting");
       scene.root().engine().CreateObject("GameMarker");
     });
     h.LoadScene(0);
@@ -52,6 +53,7 @@ class PreloaderTest : public ::testing::Test {
   int gameLoads = 0;
   std::optional<float> fadeStartedAt;
   std::optional<float> gameLoadedAt;
+  bool languageChosenBeforeGame = false;
 };
 
 TEST_F(PreloaderTest, LogoEndsFirstThenTheSdkStartsTheFade) {
@@ -67,6 +69,7 @@ TEST_F(PreloaderTest, LogoEndsFirstThenTheSdkStartsTheFade) {
   EXPECT_NEAR(*fadeStartedAt, 5.0f, 0.05f);
   ASSERT_EQ(gameLoads, 1);
   EXPECT_NEAR(*gameLoadedAt, 6.12f, 0.06f);
+  EXPECT_TRUE(languageChosenBeforeGame);
   EXPECT_EQ(h.errors(), 0);
 }
 

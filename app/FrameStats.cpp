@@ -54,6 +54,7 @@ bool FrameStatsBackend::Write(const std::string& path) const {
          "processor time of the main thread in the frame in ms\n"
       << "# program start on the monotonic clock: " << startNs << " ns\n";
   char line[96];
+  for (const SceneMark& m : scenes_) out << "# scene " << m.buildIndex << " first shown in frame " << m.firstFrame << "\n";
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     std::snprintf(line, sizeof line, "%zu %.3f %.3f %.3f\n", i, frames_[i].endMs, frames_[i].lengthMs, frames_[i].cpuMs);
     out << line;

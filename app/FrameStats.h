@@ -31,8 +31,12 @@ class FrameStatsBackend final : public engine::Backend {
   // length in ms and the processor time the program's main thread spent in it, in ms
   // (which other programs on a busy machine do not inflate); two comment lines first
   // say so and give the start on the system's monotonic clock (so another process can
-  // relate the two). False when the file cannot be written.
+  // relate the two), and a comment line for each scene loaded names the frame that
+  // first showed it ("# scene 2 first shown in frame 231"). False when the file cannot
+  // be written.
   bool Write(const std::string& path) const;
+  // Notes that a scene was loaded: its first picture is the frame presented next.
+  void MarkScene(int buildIndex) { scenes_.push_back({buildIndex, frames_.size()}); }
 
  private:
   struct Frame {
@@ -46,6 +50,11 @@ class FrameStatsBackend final : public engine::Backend {
   double frameCpuStart_ = 0;
   bool inFrame_ = false;
   std::vector<Frame> frames_;
+  struct SceneMark {
+    int buildIndex;
+    std::size_t firstFrame;
+  };
+  std::vector<SceneMark> scenes_;
 };
 
 }  // namespace app

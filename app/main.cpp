@@ -131,6 +131,7 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
     return 1;
   }
   app::RegisterScenes(engine);
+  if (timed) engine.scenes().sceneLoaded += [&](engine::Scene& scene) { frameStats.MarkScene(scene.buildIndex()); };
   if (!engine.scenes().IsRegistered(o.scene)) {
     std::cerr << "carfix: there is no scene " << o.scene << "\n";
     return 2;

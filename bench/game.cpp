@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -363,6 +365,8 @@ class Program {
 struct FrameStats {
   double startMs = 0;
   std::vector<double> endMs, lengthMs, cpuMs;
+  // Build index -> the frame that first showed that scene.
+  std::map<int, std::size_t> sceneFirstFrame;
 };
 
 FrameStats ReadFrameStats(const fs::path& file) {
@@ -372,6 +376,9 @@ FrameStats ReadFrameStats(const fs::path& file) {
   const std::string startKey = "# program start on the monotonic clock: ";
   while (std::getline(in, line)) {
     if (line.rfind(startKey, 0) == 0) stats.startMs = std::stod(line.substr(startKey.size())) / 1e6;
+    int scene = 0;
+    std::size_t first = 0;
+    if (std::sscanf(line.c_str(), "# scene %d first shown in frame %zu", &scene, &first) == 2) stats.sceneFirstFrame[scene] = first;
     if (line.empty() || line[0] == '#') continue;
     std::size_t index = 0;
     double end = 0, length = 0, cpu = 0;
@@ -492,6 +499,59 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
   state.SetLabel("carfix --software, SDL dummy driver, exit included");
 }
 BENCHMARK(BM_ProcessStartToMainMenu)->Iterations(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The app as it starts for a child: the real program from the logo scene, paced in
+// real time as on a screen (no script), ended by SIGTERM once the game has been up
+// for a while. From its --frame-stats: process start to the first logo frame and to
+// the first frame of the game's main menu, and the longest frame of the whole
+// start-up (its own length and its main thread's processor time, which other work on
+// a busy machine does not inflate), the frame that switches to the game among them.
+void BM_StartThroughLogo(benchmark::State& state) {
+  fs::path carfix = Carfix(state);
+  if (carfix.empty()) return;
+  constexpr int kLogoScene = 0;
+  fs::path stats = g_scratch / "start_through_logo.txt";
+  Program program(carfix, {"--software", "--scene", std::to_string(kLogoScene), "--frame-stats", stats.string()});
+  double toLogo = 0, toMenu = 0, longest = 0, longestCpu = 0, switchMs = 0, switchCpu = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    pid_t pid = program.Start(state);
+    if (!pid) return;
+    // The logo lasts about 2.6 s and the fade 1.12 s; the SDK answers well within that.
+    usleep(6'000'000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!program.EndedCleanly(state, status)) return;
+    FrameStats frames = ReadFrameStats(stats);
+    auto menu = frames.sceneFirstFrame.find(kGameScene);
+    if (frames.endMs.empty() || menu == frames.sceneFirstFrame.end() || menu->second >= frames.endMs.size()) {
+      state.SkipWithError("the game scene was not shown within 6 s of the start");
+      return;
+    }
+    double startOffset = frames.startMs - MonotonicMs(start);
+    state.SetIterationTime((startOffset + frames.endMs[menu->second]) / 1000);
+    toLogo += startOffset + frames.endMs.front();
+    toMenu += startOffset + frames.endMs[menu->second];
+    // The start-up: every frame up to the first menu frame and a second of the menu after it.
+    std::size_t end = std::min(frames.endMs.size(), menu->second + 60);
+    for (std::size_t i = 0; i < end; ++i) {
+      longest = std::max(longest, frames.lengthMs[i]);
+      longestCpu = std::max(longestCpu, frames.cpuMs[i]);
+    }
+    switchMs = std::max(switchMs, frames.lengthMs[menu->second]);
+    switchCpu = std::max(switchCpu, frames.cpuMs[menu->second]);
+  }
+  state.counters["to_first_logo_frame_ms"] = benchmark::Counter(toLogo, benchmark::Counter::kAvgIterations);
+  state.counters["to_first_menu_frame_ms"] = benchmark::Counter(toMenu, benchmark::Counter::kAvgIterations);
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["longest_frame_cpu_ms"] = longestCpu;
+  state.counters["switch_frame_ms"] = switchMs;
+  state.counters["switch_frame_cpu_ms"] = switchCpu;
+  state.SetLabel("carfix --scene 0 --software, real time, SDL dummy driver");
+}
+BENCHMARK(BM_StartThroughLogo)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The walk through the game the scripted test plays, in the real program on the
 // software renderer: every frame's length as the program measured it. Arg: the

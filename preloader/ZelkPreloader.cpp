@@ -1,6 +1,9 @@
 #include "preloader/ZelkPreloader.h"
 
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Warmup.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "settings/ZelkSetting.h"
 
@@ -22,6 +25,7 @@ void ZelkPreloader::Start() {
     logoType->transform().SetPosition({0, -0.84f, p.z});
   }
   if (startSdk) startSdk(*this);
+  StartRoutine(IEWarmGame());
   logoRoutine_ = StartRoutine(IEShowLogo());
   timeoutRoutine_ = StartRoutine(IETimeout());
 }
@@ -69,6 +73,25 @@ engine::Routine ZelkPreloader::IELoad() {
   // The very first start picks the settings language here, before the game reads it.
   Zelk::Setting::ZelkSetting::GetLanguage(engine());
   engine().scenes().LoadScene(kGameScene);
+}
+
+engine::Routine ZelkPreloader::IEWarmGame() {
+  // While the logo plays, everything the game scene reads when it starts is read
+  // ahead, one piece a frame, so the frame that builds the game costs little: the
+  // page and popup templates (parsed once and kept), the sounds, and the main menu's
+  // pictures (decoded by the warm-up in slices after each frame and held until the
+  // game scene has taken them).
+  auto& resources = engine().resources();
+  auto& warmup = engine().Module<engine::Warmup>();
+  warmup.AddTemplate("UI/Page/MainMenu");
+  co_await engine::NextFrame();
+  resources.LoadAll<engine::Template>("UI/Page");
+  co_await engine::NextFrame();
+  resources.LoadAll<engine::Template>("UI/Popup");
+  co_await engine::NextFrame();
+  resources.Load<engine::Template>("UI/Arrow");
+  co_await engine::NextFrame();
+  resources.LoadAll<engine::AudioClip>("Sounds");
 }
 
 void ZelkPreloader::SetAlpha(engine::SpriteRenderer& sprite, float alpha) {

@@ -37,6 +37,7 @@ class ZelkPreloader final : public engine::Component {
   engine::Routine IEShowLogo();
   engine::Routine IETimeout();
   engine::Routine IELoad();
+  engine::Routine IEWarmGame();
   void SetAlpha(engine::SpriteRenderer& sprite, float alpha);
 
   engine::RoutineId logoRoutine_ = 0;

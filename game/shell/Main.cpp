@@ -1,5 +1,6 @@
 #include "game/shell/Main.h"
 
+#include "engine/assets/Warmup.h"
 #include "engine/core/Engine.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
@@ -25,6 +26,8 @@ void Main::Awake() {
   app.InitServices();
   AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::MAIN);
   AppManager::SoundManager().PlaySound(Enumerators::SoundCode::BACKGROUND_1, true, 0.3f);
+  // What the logo scene read ahead for this start is held by the pages now.
+  engine().Module<engine::Warmup>().Release();
   engine().applicationQuit += engine::Delegate<void()>(this, &Main::OnApplicationQuit);
 }
 

@@ -30,7 +30,7 @@ std::string Usage() {
          "  --asset-root DIR     the built asset tree (default: assets/ of the build tree)\n"
          "  --data-dir DIR       where settings and progress are kept (default ~/.local/share/carfix)\n"
          "  --scene N            start with scene N (0 preloader, 1 settings, 2 game, 100 the engine sample;\n"
-         "                       default 2)\n"
+         "                       default 0)\n"
          "  --script FILE        play pointer input from FILE and quit at its end (see README)\n"
          "  --screenshot-dir DIR where a script's screenshots go (default ./screenshots)\n"
          "  --frame-stats FILE   write every frame's time to FILE when the program ends\n"

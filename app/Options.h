@@ -13,8 +13,8 @@ struct Options {
   bool fullscreen = false;
   std::string assetRoot;  // empty: found beside the executable (or ZELK_ASSET_ROOT)
   std::string dataDir;    // empty: the default data directory
-  // Build index of the start scene: the game, until the logo preloader (0) exists.
-  int scene = 2;
+  // Build index of the start scene: the logo, as the app starts.
+  int scene = 0;
   std::string script;     // a scripted run when set
   std::string screenshotDir = "screenshots";
   std::string frameStats;  // where to write every frame's time at the end, when set

@@ -11,7 +11,9 @@ namespace app {
 
 void RegisterScenes(engine::Engine& engine) {
   // 0 the logo preloader, 1 the settings menu, 2 the game.
-  engine.scenes().Register(0, "Preloader", Zelk::Preloader::BuildPreloaderScene);
+  engine.scenes().Register(0, "Preloader", [](engine::Scene& scene) {
+    Zelk::Preloader::BuildPreloaderScene(scene, ZelkProject::GameSceneWarmSteps());
+  });
   engine.scenes().Register(1, "Settings", Zelk::Setting::BuildSettingsScene);
   engine.scenes().Register(2, "Game", ZelkProject::BuildGameScene);
   // 3 the SDK test screen, for developers (--scene 3).

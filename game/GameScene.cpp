@@ -1,6 +1,9 @@
 #include "game/GameScene.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Warmup.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -41,6 +44,18 @@ void BuildGameScene(engine::Scene& scene) {
   MakeCanvas(e, "CanvasPopup", kSortCanvasPopup, uiCamera);
 
   e.CreateObject("Main").AddComponent<Main>();
+}
+
+std::vector<std::function<void(engine::Engine&)>> GameSceneWarmSteps() {
+  return {
+      // The templates name the game's component types.
+      [](engine::Engine& e) { RegisterGameComponents(e.Module<engine::ComponentRegistry>()); },
+      [](engine::Engine& e) { e.Module<engine::Warmup>().AddTemplate("UI/Page/MainMenu"); },
+      [](engine::Engine& e) { e.resources().LoadAll<engine::Template>("UI/Page"); },
+      [](engine::Engine& e) { e.resources().LoadAll<engine::Template>("UI/Popup"); },
+      [](engine::Engine& e) { e.resources().Load<engine::Template>("UI/Arrow"); },
+      [](engine::Engine& e) { e.resources().LoadAll<engine::AudioClip>("Sounds"); },
+  };
 }
 
 }  // namespace ZelkProject

@@ -20,12 +20,13 @@ void RegisterPreloaderComponents(engine::ComponentRegistry& registry) {
   registry.Register<OnAnimeEvent>("OnAnimeEvent");
 }
 
-void BuildPreloaderScene(engine::Scene& scene) {
+void BuildPreloaderScene(engine::Scene& scene, std::vector<std::function<void(engine::Engine&)>> warmNextScene) {
   engine::Engine& e = scene.root().engine();
   auto& registry = e.Module<engine::ComponentRegistry>();
   engine::RegisterAnimComponents(registry, e.resources());
   RegisterPreloaderComponents(registry);
-  engine::Instantiate(e, "preloader/PreloaderScene");
+  engine::GameObject& root = engine::Instantiate(e, "preloader/PreloaderScene");
+  root.RequireChild("Main Camera").GetComponent<ZelkPreloader>()->warmSteps = std::move(warmNextScene);
 }
 
 }  // namespace Zelk::Preloader

@@ -1,10 +1,8 @@
 #include "preloader/ZelkPreloader.h"
 
 #include "engine/assets/Instantiate.h"
-#include "engine/assets/Resources.h"
-#include "engine/assets/Warmup.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
+#include "sdk/core/Ads.h"
 #include "settings/ZelkSetting.h"
 
 namespace Zelk::Preloader {
@@ -24,8 +22,11 @@ void ZelkPreloader::Start() {
     glm::vec3 p = logoType->transform().position();
     logoType->transform().SetPosition({0, -0.84f, p.z});
   }
-  if (startSdk) startSdk(*this);
-  StartRoutine(IEWarmGame());
+  if (startSdk)
+    startSdk(*this);
+  else
+    Zelk::Ads::SDK::ZelkAds::Create(engine(), this);
+  StartRoutine(IEWarmNextScene());
   logoRoutine_ = StartRoutine(IEShowLogo());
   timeoutRoutine_ = StartRoutine(IETimeout());
 }
@@ -75,23 +76,12 @@ engine::Routine ZelkPreloader::IELoad() {
   engine().scenes().LoadScene(kGameScene);
 }
 
-engine::Routine ZelkPreloader::IEWarmGame() {
-  // While the logo plays, everything the game scene reads when it starts is read
-  // ahead, one piece a frame, so the frame that builds the game costs little: the
-  // page and popup templates (parsed once and kept), the sounds, and the main menu's
-  // pictures (decoded by the warm-up in slices after each frame and held until the
-  // game scene has taken them).
-  auto& resources = engine().resources();
-  auto& warmup = engine().Module<engine::Warmup>();
-  warmup.AddTemplate("UI/Page/MainMenu");
-  co_await engine::NextFrame();
-  resources.LoadAll<engine::Template>("UI/Page");
-  co_await engine::NextFrame();
-  resources.LoadAll<engine::Template>("UI/Popup");
-  co_await engine::NextFrame();
-  resources.Load<engine::Template>("UI/Arrow");
-  co_await engine::NextFrame();
-  resources.LoadAll<engine::AudioClip>("Sounds");
+engine::Routine ZelkPreloader::IEWarmNextScene() {
+  // One step a frame, so no frame of the logo stalls for it.
+  for (auto& step : warmSteps) {
+    co_await engine::NextFrame();
+    step(engine());
+  }
 }
 
 void ZelkPreloader::SetAlpha(engine::SpriteRenderer& sprite, float alpha) {

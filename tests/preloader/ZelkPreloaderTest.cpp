@@ -2,7 +2,9 @@
 // scene loads, for the orders in which the logo and the SDK can finish.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -17,7 +19,9 @@ class PreloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     h.engine().scenes().Register(0, "Preloader", [this](engine::Scene& scene) {
-      BuildPreloaderScene(scene);
+      std::vector<std::function<void(engine::Engine&)>> steps;
+      for (int i = 0; i < 3; ++i) steps.push_back([this](engine::Engine& e) { warmedInFrames.push_back(e.time().frameCount()); });
+      BuildPreloaderScene(scene, std::move(steps));
       // The SDK's answer is the test's to give.
       preloader().startSdk = [this](ZelkPreloader&) { ++sdkStarts; };
     });
@@ -54,6 +58,7 @@ class PreloaderTest : public ::testing::Test {
   std::optional<float> fadeStartedAt;
   std::optional<float> gameLoadedAt;
   bool languageChosenBeforeGame = false;
+  std::vector<long> warmedInFrames;
 };
 
 TEST_F(PreloaderTest, LogoEndsFirstThenTheSdkStartsTheFade) {
@@ -116,6 +121,13 @@ TEST_F(PreloaderTest, BothSignalsEarlyFadeAtOnceAndTheLogoTypeNeverShows) {
   EXPECT_NEAR(*fadeStartedAt, 0.3f, 0.05f);
   RunUntil(1.4f);
   EXPECT_EQ(logoTypeAlpha(), 0.0f);
+}
+
+TEST_F(PreloaderTest, TheNextScenesStepsRunOneAFrameDuringTheLogo) {
+  RunUntil(0.2f);
+  ASSERT_EQ(warmedInFrames.size(), 3u);
+  EXPECT_EQ(warmedInFrames[1], warmedInFrames[0] + 1);
+  EXPECT_EQ(warmedInFrames[2], warmedInFrames[1] + 1);
 }
 
 TEST_F(PreloaderTest, TheLogoTypeFadesInAfterItsPause) {

@@ -308,10 +308,13 @@ class Program {
     args_ = {carfix.string(), "--asset-root", (carfix.parent_path().parent_path() / "assets").string(), "--data-dir",
              (g_scratch / "data").string()};
     args_.insert(args_.end(), options.begin(), options.end());
-    env_ = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    // As the scripted tests run it: the desktop plugin fills no ad, so no ad covers a page.
+    fs::path fills = carfix.parent_path().parent_path() / "plugin" / "fills" / "all_fail.json";
+    env_ = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ZELK_PLUGIN_FILLS=" + fills.string()};
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
-      if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0) env_.push_back(v);
+      if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0 && v.rfind("ZELK_PLUGIN_FILLS=", 0) != 0)
+        env_.push_back(v);
     }
     posix_spawn_file_actions_init(&files_);
     posix_spawn_file_actions_addopen(&files_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

@@ -3,10 +3,7 @@
 #include <cstdio>
 
 #include "sdk/bridge/ExampleAdUnit.h"
-#include "sdk/core/ScenarioBanner.h"
-#include "sdk/core/ScenarioGameTop.h"
-#include "sdk/core/ScenarioInterstitial.h"
-#include "sdk/core/ScenarioReward.h"
+#include "sdk/core/Scenario.h"
 #include "sdk/core/ThreadTimer.h"
 #include "sdk/core/dbLocal.h"
 #include "sdk/net/NetRequest.h"
@@ -17,21 +14,6 @@ namespace Zelk::SdkTest {
 using namespace Ads::SDK;
 
 namespace {
-
-const Scenario* ScenarioOf(EAdUnitType::E type) {
-  switch (type) {
-    case EAdUnitType::E::_BANNER:
-      return ScenarioBanner::_get();
-    case EAdUnitType::E::_INTERSTITIAL:
-      return ScenarioInterstitial::_get();
-    case EAdUnitType::E::_REWARD:
-      return ScenarioReward::_get();
-    case EAdUnitType::E::_GAME_TOP:
-      return ScenarioGameTop::_get();
-    default:
-      return nullptr;
-  }
-}
 
 std::string StatusName(EAdUnitLoadStatus status) {
   switch (status) {
@@ -67,7 +49,7 @@ UnitState ReadUnit(EAdNetworkType::E network, const IExampleAdUnit* unit, std::i
 AdTypeState ReadAdType(EAdUnitType::E type, std::int64_t now) {
   AdTypeState s;
   s.type = type;
-  const Scenario* scenario = ScenarioOf(type);
+  const Scenario* scenario = Scenario::_get(type);
   if (!scenario) return s;
   s.exists = true;
   if (const auto* rules = scenario->_listRules()) {

@@ -6,10 +6,29 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "sdk/core/ScenarioBanner.h"
+#include "sdk/core/ScenarioGameTop.h"
+#include "sdk/core/ScenarioInterstitial.h"
+#include "sdk/core/ScenarioReward.h"
 #include "sdk/net/NetRequest.h"
 #include "sdk/net/Qurator.h"
 
 namespace Zelk::Ads::SDK {
+
+Scenario* Scenario::_get(EAdUnitType::E _eAdUnitType) {
+  switch (_eAdUnitType) {
+    case EAdUnitType::E::_BANNER:
+      return ScenarioBanner::_get();
+    case EAdUnitType::E::_INTERSTITIAL:
+      return ScenarioInterstitial::_get();
+    case EAdUnitType::E::_REWARD:
+      return ScenarioReward::_get();
+    case EAdUnitType::E::_GAME_TOP:
+      return ScenarioGameTop::_get();
+    default:
+      return nullptr;
+  }
+}
 namespace {
 
 // Seconds from 0001-01-01 to 1970-01-01.

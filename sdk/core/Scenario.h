@@ -65,6 +65,10 @@ class Scenario {
   static constexpr std::int64_t _TIMER_TO_NEXT_LOAD_SCENARIO = 55;
   static constexpr std::int64_t _TIMER_TO_NEXT_LOAD_SCENARIO_LOCAL = 21;
 
+  // The process-wide scenario of that ad type (banner, interstitial, rewarded, game
+  // top); null for other types and before it was made.
+  static Scenario* _get(EAdUnitType::E _eAdUnitType);
+
   Scenario(EAdUnitType::E _eAdUnitType, ScenarioServices _services);
   virtual ~Scenario();
   Scenario(const Scenario&) = delete;

@@ -17,21 +17,6 @@ namespace {
 constexpr EAdUnitType::E kScenarioTypes[] = {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL,
                                              EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP};
 
-Scenario* ScenarioOf(EAdUnitType::E _eAdUnitType) {
-  switch (_eAdUnitType) {
-    case EAdUnitType::E::_BANNER:
-      return ScenarioBanner::_get();
-    case EAdUnitType::E::_INTERSTITIAL:
-      return ScenarioInterstitial::_get();
-    case EAdUnitType::E::_REWARD:
-      return ScenarioReward::_get();
-    case EAdUnitType::E::_GAME_TOP:
-      return ScenarioGameTop::_get();
-    default:
-      return nullptr;
-  }
-}
-
 // The ad type a request carried as its extra object.
 EAdUnitType::E AdTypeOf(const std::any& _object) {
   if (const auto* type = std::any_cast<EAdUnitType::E>(&_object)) return *type;
@@ -271,7 +256,7 @@ void Qurator::ScenarioUpdate(EAdUnitType::E _eAdUnitType) {
     if (it == md_scenarioRulesAdType.end()) continue;
     ListRules list = std::move(it->second);
     md_scenarioRulesAdType.erase(it);
-    if (Scenario* scenario = ScenarioOf(type)) loads.push_back(scenario->SetScenario(std::move(list)));
+    if (Scenario* scenario = Scenario::_get(type)) loads.push_back(scenario->SetScenario(std::move(list)));
   }
   // Every scenario has its rules before the first of them starts loading.
   for (const DL_RunLoadNextAdUnit& load : loads)

@@ -40,15 +40,14 @@ std::string StoreName(EStoreType s) {
 }
 
 // The shipped configuration puts both at the top: the first press moves them away.
-constexpr std::array<EGravity, 6> kGravities{EGravity::BOTTOM,      EGravity::TOP_LEFT,    EGravity::TOP_RIGHT,
+constexpr std::array<EGravity, 6> kGravities{EGravity::BOTTOM,      EGravity::TOP_LEFT,     EGravity::TOP_RIGHT,
                                              EGravity::BOTTOM_LEFT, EGravity::BOTTOM_RIGHT, EGravity::TOP};
 struct NamedColour {
   const char* name;
   engine::Color colour;
 };
-const std::array<NamedColour, 3> kColours{{{"orange", {1.0f, 0.5f, 0.0f, 1}},
-                                           {"sky blue", {0.35f, 0.7f, 1.0f, 1}},
-                                           {"white", {1, 1, 1, 1}}}};
+const std::array<NamedColour, 3> kColours{
+    {{"orange", {1.0f, 0.5f, 0.0f, 1}}, {"sky blue", {0.35f, 0.7f, 1.0f, 1}}, {"white", {1, 1, 1, 1}}}};
 constexpr std::array<int, 3> kPeriods{30, 90, 0};
 
 const std::string kRewardKey = "coins";
@@ -93,8 +92,16 @@ Operations::Operations(Report report) : m_relay(std::make_shared<Relay>(Relay{st
     return [r, what](EButtonResponse answer) { r(std::string("  <- ") + what + "(" + Response(answer) + ")"); };
   };
   m_operations = {
-      {"BannerShow", "Banner show", [](IAds& a) { a.BannerShow(); return std::string("BannerShow()"); }},
-      {"BannerHide", "Banner hide", [](IAds& a) { a.BannerHide(); return std::string("BannerHide()"); }},
+      {"BannerShow", "Banner show",
+       [](IAds& a) {
+         a.BannerShow();
+         return std::string("BannerShow()");
+       }},
+      {"BannerHide", "Banner hide",
+       [](IAds& a) {
+         a.BannerHide();
+         return std::string("BannerHide()");
+       }},
       {"BannerSetGravity", "Banner gravity",
        [this](IAds& a) {
          const EGravity g = kGravities[m_bannerGravity++ % kGravities.size()];
@@ -107,9 +114,16 @@ Operations::Operations(Report report) : m_relay(std::make_shared<Relay>(Relay{st
          std::snprintf(buf, sizeof buf, "BannerGetHeight() -> %.3f", a.BannerGetHeight());
          return std::string(buf);
        }},
-      {"BackgroundOn", "Background on", [](IAds& a) { a.BackgroundSet(true); return std::string("BackgroundSet(true)"); }},
+      {"BackgroundOn", "Background on",
+       [](IAds& a) {
+         a.BackgroundSet(true);
+         return std::string("BackgroundSet(true)");
+       }},
       {"BackgroundOff", "Background off",
-       [](IAds& a) { a.BackgroundSet(false); return std::string("BackgroundSet(false)"); }},
+       [](IAds& a) {
+         a.BackgroundSet(false);
+         return std::string("BackgroundSet(false)");
+       }},
       {"BackgroundSetColor", "Background colour",
        [this](IAds& a) {
          const NamedColour& c = kColours[m_colour++ % kColours.size()];
@@ -127,8 +141,7 @@ Operations::Operations(Report report) : m_relay(std::make_shared<Relay>(Relay{st
          const bool shown = a.InterstitialShow([r] { r("  <- OnInterstitialClosed()"); });
          return "InterstitialShow() -> " + Bool(shown);
        }},
-      {"RewardIsReady", "Rewarded ready?",
-       [](IAds& a) { return "RewardIsReady() -> " + Bool(a.RewardIsReady()); }},
+      {"RewardIsReady", "Rewarded ready?", [](IAds& a) { return "RewardIsReady() -> " + Bool(a.RewardIsReady()); }},
       {"RewardShow", "Rewarded show",
        [rewardDone](IAds& a) {
          a.RewardShow(rewardDone("OnRewardFinished"), kRewardKey, kRewardValue);
@@ -141,24 +154,38 @@ Operations::Operations(Report report) : m_relay(std::make_shared<Relay>(Relay{st
        }},
       {"RewardGetTimeToShowing", "Rewarded wait",
        [](IAds& a) { return "RewardGetTimeToShowing() -> " + std::to_string(a.RewardGetTimeToShowing()); }},
-      {"GameTopShow", "Game top show", [](IAds& a) { a.GameTopShow(); return std::string("GameTopShow()"); }},
-      {"GameTopHide", "Game top hide", [](IAds& a) { a.GameTopHide(); return std::string("GameTopHide()"); }},
+      {"GameTopShow", "Game top show",
+       [](IAds& a) {
+         a.GameTopShow();
+         return std::string("GameTopShow()");
+       }},
+      {"GameTopHide", "Game top hide",
+       [](IAds& a) {
+         a.GameTopHide();
+         return std::string("GameTopHide()");
+       }},
       {"GameTopSetGravity", "Game top gravity",
        [this](IAds& a) {
          const EGravity g = kGravities[m_gameTopGravity++ % kGravities.size()];
          a.GameTopSetGravity(g);
          return "GameTopSetGravity(" + GravityName(g) + ")";
        }},
-      {"RateApp", "Rate app",
-       [answered](IAds& a) { return "RateApp() -> " + Bool(a.RateApp(answered("OnRateApp"))); }},
+      {"RateApp", "Rate app", [answered](IAds& a) { return "RateApp() -> " + Bool(a.RateApp(answered("OnRateApp"))); }},
       {"RateAppGotoMarket", "Go to market",
-       [](IAds& a) { a.RateAppGotoMarket(); return std::string("RateAppGotoMarket()"); }},
+       [](IAds& a) {
+         a.RateAppGotoMarket();
+         return std::string("RateAppGotoMarket()");
+       }},
       {"OpenSite", "Open site",
        [](IAds& a) {
          a.OpenSite();
          return "OpenSite() site " + Quote(a._urlYourSite());
        }},
-      {"MoreGames", "More games", [](IAds& a) { a.MoreGames(); return std::string("MoreGames()"); }},
+      {"MoreGames", "More games",
+       [](IAds& a) {
+         a.MoreGames();
+         return std::string("MoreGames()");
+       }},
       {"SharedLink", "Share link",
        [](IAds& a) {
          a.SharedLink("Carfix", "https://example.com/carfix");
@@ -175,8 +202,16 @@ Operations::Operations(Report report) : m_relay(std::make_shared<Relay>(Relay{st
          return std::string("CheckPermissionCamera()");
        }},
       {"StoreType", "Store type", [](IAds& a) { return "_eStoreType() -> " + StoreName(a._eStoreType()); }},
-      {"AppQuitTry", "Quit try", [](IAds& a) { a.AppQuitTry(); return std::string("AppQuitTry()"); }},
-      {"AppQuit", "Quit", [](IAds& a) { a.AppQuit(); return std::string("AppQuit()"); }},
+      {"AppQuitTry", "Quit try",
+       [](IAds& a) {
+         a.AppQuitTry();
+         return std::string("AppQuitTry()");
+       }},
+      {"AppQuit", "Quit",
+       [](IAds& a) {
+         a.AppQuit();
+         return std::string("AppQuit()");
+       }},
   };
 }
 

@@ -18,8 +18,8 @@ using Report = std::function<void(const std::string&)>;
 class Operations final {
  public:
   struct Operation {
-    std::string name;   // the button object's name
-    std::string label;  // what the button says
+    std::string name;                                 // the button object's name
+    std::string label;                                // what the button says
     std::function<std::string(Ads::SDK::IAds&)> run;  // the call; answers the log line
   };
 

@@ -124,8 +124,7 @@ std::string AdTypeTitle(EAdUnitType::E type) {
 SdkState ReadSdkState() {
   SdkState s;
   const std::int64_t now = Scenario::ReturnCurrentSeconds();
-  for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
-                    EAdUnitType::E::_GAME_TOP})
+  for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP})
     s.adTypes.push_back(ReadAdType(type, now));
 
   if (const auto* qurator = Qurators::Qurator::_get()) {
@@ -182,24 +181,29 @@ nlohmann::json ToJson(const SdkState& s) {
   for (const auto& a : s.adTypes) {
     json rules = json::array();
     for (const auto& r : a.rules)
-      rules.push_back({{"network", r.network}, {"price", r.price}, {"limit", r.limit}, {"count", r.count},
-                       {"ruleId", r.ruleId}, {"showTime", r.showTime}, {"front", r.front}});
+      rules.push_back({{"network", r.network},
+                       {"price", r.price},
+                       {"limit", r.limit},
+                       {"count", r.count},
+                       {"ruleId", r.ruleId},
+                       {"showTime", r.showTime},
+                       {"front", r.front}});
     json units = json::array();
     for (const auto& u : a.units) {
       json locks = json::array();
       for (const auto& l : u.locks) locks.push_back({{"price", l.price}, {"secondsLeft", l.secondsLeft}});
       units.push_back({{"network", u.network}, {"status", u.status}, {"price", u.price}, {"locks", locks}});
     }
-    adTypes.push_back({{"type", EAdUnitType::Name(a.type)},
-                       {"exists", a.exists},
-                       {"hasRules", a.hasRules},
-                       {"rules", rules},
-                       {"loader", {{"step", a.loaderStep}, {"min", a.loaderMin}, {"ruleId", a.loaderRuleId},
-                                   {"network", a.loaderNetwork}}},
-                       {"units", units},
-                       {"lastRuleRequestAgo", a.lastRuleRequestAgo},
-                       {"nextRuleRequestIn", a.nextRuleRequestIn},
-                       {"waiting", a.waiting}});
+    adTypes.push_back(
+        {{"type", EAdUnitType::Name(a.type)},
+         {"exists", a.exists},
+         {"hasRules", a.hasRules},
+         {"rules", rules},
+         {"loader", {{"step", a.loaderStep}, {"min", a.loaderMin}, {"ruleId", a.loaderRuleId}, {"network", a.loaderNetwork}}},
+         {"units", units},
+         {"lastRuleRequestAgo", a.lastRuleRequestAgo},
+         {"nextRuleRequestIn", a.nextRuleRequestIn},
+         {"waiting", a.waiting}});
   }
   json networks = json::array();
   for (const auto& n : s.networks) networks.push_back({{"network", n.network}, {"started", n.started}});
@@ -211,19 +215,37 @@ nlohmann::json ToJson(const SdkState& s) {
   return {{"adTypes", adTypes},
           {"rules", {{"exists", s.quratorExists}, {"initDone", s.quratorInitDone}}},
           {"networks", networks},
-          {"timer", {{"exists", t.exists}, {"activeSeconds", t.activeSeconds}, {"reportedSeconds", t.reportedSeconds},
-                     {"sessionPeriod", t.sessionPeriod}, {"bannerTime", t.bannerTime}, {"bannerShow", t.bannerShow},
-                     {"gameTopTime", t.gameTopTime}, {"gameTopShow", t.gameTopShow}, {"paused", t.paused}}},
-          {"transport", {{"exists", s.transport.exists}, {"queueLength", s.transport.queueLength},
-                         {"inFlight", s.transport.inFlight}, {"lastRequests", last},
-                         {"retryIn", s.transport.retryIn}}},
-          {"store", {{"exists", st.exists}, {"rewardCountPerDayMax", st.rewardCountPerDayMax},
-                     {"rewardCountShowing24", st.rewardCountShowing24},
-                     {"rewardNextShowAvailable", st.rewardNextShowAvailable}, {"rewardAvailable", st.rewardAvailable},
-                     {"rewardWait", st.rewardWait}, {"sessionPeriod", st.sessionPeriod}, {"videoVolume", st.videoVolume},
-                     {"domenUrlClick", st.domenUrlClick}, {"domenUrlImage", st.domenUrlImage},
-                     {"domenUrlVideo", st.domenUrlVideo}, {"firstStartSeen", st.firstStartSeen},
-                     {"clientId", st.clientIdShort}, {"installReffererPending", st.installReffererPending}}}};
+          {"timer",
+           {{"exists", t.exists},
+            {"activeSeconds", t.activeSeconds},
+            {"reportedSeconds", t.reportedSeconds},
+            {"sessionPeriod", t.sessionPeriod},
+            {"bannerTime", t.bannerTime},
+            {"bannerShow", t.bannerShow},
+            {"gameTopTime", t.gameTopTime},
+            {"gameTopShow", t.gameTopShow},
+            {"paused", t.paused}}},
+          {"transport",
+           {{"exists", s.transport.exists},
+            {"queueLength", s.transport.queueLength},
+            {"inFlight", s.transport.inFlight},
+            {"lastRequests", last},
+            {"retryIn", s.transport.retryIn}}},
+          {"store",
+           {{"exists", st.exists},
+            {"rewardCountPerDayMax", st.rewardCountPerDayMax},
+            {"rewardCountShowing24", st.rewardCountShowing24},
+            {"rewardNextShowAvailable", st.rewardNextShowAvailable},
+            {"rewardAvailable", st.rewardAvailable},
+            {"rewardWait", st.rewardWait},
+            {"sessionPeriod", st.sessionPeriod},
+            {"videoVolume", st.videoVolume},
+            {"domenUrlClick", st.domenUrlClick},
+            {"domenUrlImage", st.domenUrlImage},
+            {"domenUrlVideo", st.domenUrlVideo},
+            {"firstStartSeen", st.firstStartSeen},
+            {"clientId", st.clientIdShort},
+            {"installReffererPending", st.installReffererPending}}}};
 }
 
 std::string AdTypeText(const AdTypeState& a) {
@@ -237,12 +259,12 @@ std::string AdTypeText(const AdTypeState& a) {
     out += ": " + std::to_string(a.rules.size()) + (a.rules.size() == 1 ? " rule" : " rules");
   }
   for (const auto& r : a.rules) {
-    out += "\n" + std::string(r.front ? "> " : "   ") + r.network + "  min " + r.price + "  shown " +
-           std::to_string(r.count) + (r.limit < 0 ? std::string(" (no limit)") : "/" + std::to_string(r.limit)) + "  id " +
-           std::to_string(r.ruleId) + "  " + std::to_string(r.showTime) + " s";
+    out += "\n" + std::string(r.front ? "> " : "   ") + r.network + "  min " + r.price + "  shown " + std::to_string(r.count) +
+           (r.limit < 0 ? std::string(" (no limit)") : "/" + std::to_string(r.limit)) + "  id " + std::to_string(r.ruleId) +
+           "  " + std::to_string(r.showTime) + " s";
   }
-  out += "\nloader: " + (a.loaderNetwork.empty() ? std::string("no unit") : a.loaderNetwork) + " at " + a.loaderStep +
-         " (min " + a.loaderMin + ", rule " + std::to_string(a.loaderRuleId) + ")";
+  out += "\nloader: " + (a.loaderNetwork.empty() ? std::string("no unit") : a.loaderNetwork) + " at " + a.loaderStep + " (min " +
+         a.loaderMin + ", rule " + std::to_string(a.loaderRuleId) + ")";
   for (const auto& u : a.units) {
     out += "\nunit " + u.network + ": " + u.status + (u.price.empty() ? "" : " " + u.price);
     for (const auto& l : u.locks) out += "  lock " + l.price + " " + Seconds(l.secondsLeft);
@@ -273,9 +295,9 @@ std::string TimerText(const TimerState& t) {
     if (time < 0) return std::string("none");
     return std::to_string(time) + " s" + (show ? " on screen" : " hidden");
   };
-  return "Session timer" + std::string(t.paused ? " (paused)" : "") + "\nactive " + Seconds(t.activeSeconds) +
-         ", reported " + Seconds(t.reportedSeconds) + ", every " + Seconds(t.sessionPeriod) + "\nbanner " +
-         period(t.bannerTime, t.bannerShow) + ", game top " + period(t.gameTopTime, t.gameTopShow);
+  return "Session timer" + std::string(t.paused ? " (paused)" : "") + "\nactive " + Seconds(t.activeSeconds) + ", reported " +
+         Seconds(t.reportedSeconds) + ", every " + Seconds(t.sessionPeriod) + "\nbanner " + period(t.bannerTime, t.bannerShow) +
+         ", game top " + period(t.gameTopTime, t.gameTopShow);
 }
 
 std::string TransportText(const TransportState& n) {
@@ -292,8 +314,8 @@ std::string TransportText(const TransportState& n) {
   for (const auto& r : n.lastRequests) {
     char at[32];
     std::snprintf(at, sizeof at, "%7.1f", r.time);
-    out += "\n" + std::string(at) + "  " + r.command + "  " + (r.ok ? "ok" : "FAILED") + "  " +
-           std::to_string(r.replySize) + " B";
+    out +=
+        "\n" + std::string(at) + "  " + r.command + "  " + (r.ok ? "ok" : "FAILED") + "  " + std::to_string(r.replySize) + " B";
   }
   return out;
 }
@@ -302,14 +324,12 @@ std::string StoreText(const StoreState& s) {
   if (!s.exists) return "Local store: not open";
   return "Local store\nclient " + s.clientIdShort + ", first start " + (s.firstStartSeen ? "seen" : "not yet") +
          (s.installReffererPending ? ", referrer to send" : "") + "\nrewards: " +
-         (s.rewardCountPerDayMax < 0 ? std::string("no limit") : std::to_string(s.rewardCountPerDayMax) + " a day") +
-         ", shown " + std::to_string(s.rewardCountShowing24) + ", " +
-         (s.rewardAvailable ? std::string("available") : "not available") +
-         (s.rewardWait > 0 ? " (wait " + Seconds(s.rewardWait) + ")" : "") + "\nsession period " +
-         Seconds(s.sessionPeriod) + ", video volume " + std::to_string(s.videoVolume) + "\ndomains: click " +
-         (s.domenUrlClick.empty() ? "-" : s.domenUrlClick) + ", image " +
-         (s.domenUrlImage.empty() ? "-" : s.domenUrlImage) + ", video " +
-         (s.domenUrlVideo.empty() ? "-" : s.domenUrlVideo);
+         (s.rewardCountPerDayMax < 0 ? std::string("no limit") : std::to_string(s.rewardCountPerDayMax) + " a day") + ", shown " +
+         std::to_string(s.rewardCountShowing24) + ", " + (s.rewardAvailable ? std::string("available") : "not available") +
+         (s.rewardWait > 0 ? " (wait " + Seconds(s.rewardWait) + ")" : "") + "\nsession period " + Seconds(s.sessionPeriod) +
+         ", video volume " + std::to_string(s.videoVolume) + "\ndomains: click " +
+         (s.domenUrlClick.empty() ? "-" : s.domenUrlClick) + ", image " + (s.domenUrlImage.empty() ? "-" : s.domenUrlImage) +
+         ", video " + (s.domenUrlVideo.empty() ? "-" : s.domenUrlVideo);
 }
 
 }  // namespace Zelk::SdkTest

@@ -40,7 +40,7 @@ struct UnitState {
 
 struct AdTypeState {
   EAdUnitType::E type = EAdUnitType::E::_ERROR;
-  bool exists = false;  // the scenario has been made
+  bool exists = false;    // the scenario has been made
   bool hasRules = false;  // a rule list has arrived
   std::vector<RuleState> rules;
   std::string loaderStep;  // the level being loaded

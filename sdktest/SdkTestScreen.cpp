@@ -57,8 +57,8 @@ GameObject& MakeRect(GameObject& parent, const std::string& name, glm::vec2 size
 // Places a top-left-pivoted rectangle at (x, y) from its parent's top-left corner, y down.
 void Place(RectTransform& r, float x, float y) { r.transform().SetLocalPosition({x, -y, 0}); }
 
-engine::Text& MakeText(GameObject& parent, const std::string& name, glm::vec2 size, float fontSize,
-                       engine::TextAnchor anchor, Color colour = kInk) {
+engine::Text& MakeText(GameObject& parent, const std::string& name, glm::vec2 size, float fontSize, engine::TextAnchor anchor,
+                       Color colour = kInk) {
   GameObject& o = MakeRect(parent, name, size);
   auto& t = o.AddComponent<engine::Text>();
   t.fontSize = fontSize;
@@ -88,8 +88,8 @@ void Resize(RectTransform& button, glm::vec2 size) {
 }  // namespace
 
 void SdkTestScreen::Awake() {
-  m_operations = std::make_unique<Operations>(
-      [log = std::weak_ptr<CallLog>(m_log), &time = engine().time()](const std::string& line) {
+  m_operations =
+      std::make_unique<Operations>([log = std::weak_ptr<CallLog>(m_log), &time = engine().time()](const std::string& line) {
         // The engine outlives every scene; the log may not.
         if (auto l = log.lock()) l->Add(time.time(), line);
       });
@@ -153,23 +153,23 @@ void SdkTestScreen::Build() {
   GameObject& buttons = MakeRect(*m_opsPanel.object, "Buttons", {100, 100});
   const auto& ops = m_operations->all();
   for (std::size_t i = 0; i < ops.size(); ++i)
-    m_opButtons.push_back(&MakeButton(buttons, ops[i].name, ops[i].label, kButton,
-                                      [this, i] { m_operations->Run(i, ads ? ads() : nullptr); }));
+    m_opButtons.push_back(
+        &MakeButton(buttons, ops[i].name, ops[i].label, kButton, [this, i] { m_operations->Run(i, ads ? ads() : nullptr); }));
 
   m_statePanel = MakePanel("State", true);
   // Each section: its first line as a bold title, the rest below it.
   for (const char* name : {"Banner", "Interstitial", "Rewarded", "GameTop", "Networks", "Timer", "Transport", "Store"}) {
     GameObject& content = m_statePanel.content->gameObject();
-    engine::Text& title = MakeText(content, std::string(name) + "Title", {100, 20}, kTitleFont,
-                                   engine::TextAnchor::UpperLeft, kHeader);
+    engine::Text& title =
+        MakeText(content, std::string(name) + "Title", {100, 20}, kTitleFont, engine::TextAnchor::UpperLeft, kHeader);
     title.bold = true;
     m_stateTexts.push_back(&title);
     m_stateTexts.push_back(&MakeText(content, name, {100, 20}, kBodyFont, engine::TextAnchor::UpperLeft));
   }
 
   m_logPanel = MakePanel("Log", true);
-  engine::Text& logTitle = MakeText(m_logPanel.content->gameObject(), "Title", {100, 24}, kTitleFont,
-                                    engine::TextAnchor::UpperLeft, kHeader);
+  engine::Text& logTitle =
+      MakeText(m_logPanel.content->gameObject(), "Title", {100, 24}, kTitleFont, engine::TextAnchor::UpperLeft, kHeader);
   logTitle.bold = true;
   logTitle.text = "Log, newest first";
   m_logText = &MakeText(m_logPanel.content->gameObject(), "Text", {100, 20}, kBodyFont, engine::TextAnchor::UpperLeft);

@@ -87,9 +87,7 @@ class OperationsTest : public testing::Test {
     screen.ads = [this] { return sdk; };
     h.Frame();
   }
-  void Press(const std::string& name) {
-    h.TapOn("SdkTestScene/SdkTestCanvas/Operations/Buttons/" + name);
-  }
+  void Press(const std::string& name) { h.TapOn("SdkTestScene/SdkTestCanvas/Operations/Buttons/" + name); }
   std::string Status() { return h.Get("SdkTestScene/SdkTestCanvas/Operations/Status").RequireComponent<engine::Text>().text; }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -158,9 +156,9 @@ TEST_F(OperationsTest, ButtonsThatStepThroughArgumentsTakeTheNextOneEachPress) {
   Press("InterstitialSetPeriodShow");
   Press("InterstitialSetPeriodShow");
   Press("InterstitialSetPeriodShow");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"BannerSetGravity(BOTTOM)", "BannerSetGravity(TOP_LEFT)",
-                                               "InterstitialSetPeriodShow(30)", "InterstitialSetPeriodShow(90)",
-                                               "InterstitialSetPeriodShow(0)"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"BannerSetGravity(BOTTOM)", "BannerSetGravity(TOP_LEFT)", "InterstitialSetPeriodShow(30)",
+                                      "InterstitialSetPeriodShow(90)", "InterstitialSetPeriodShow(0)"}));
 }
 
 TEST_F(OperationsTest, CallbacksAreLoggedWithTheirArgumentsWhenTheyCome) {

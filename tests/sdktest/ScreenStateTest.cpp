@@ -94,8 +94,8 @@ TEST_F(ScreenStateTest, TheViewsMatchTheSdkAfterLoadsFailuresAndShowings) {
   // the unit itself counts.
   auto* admob = UnitOf<ExampleBanner>(banner(), Network::_ADMOB);
   ASSERT_TRUE(admob);
-  const auto unitView = std::find_if(bannerView.units.begin(), bannerView.units.end(),
-                                     [](const auto& u) { return u.network == "admob"; });
+  const auto unitView =
+      std::find_if(bannerView.units.begin(), bannerView.units.end(), [](const auto& u) { return u.network == "admob"; });
   ASSERT_NE(unitView, bannerView.units.end());
   EXPECT_EQ(unitView->status, "READY");
   ASSERT_EQ(unitView->locks.size(), 1u);

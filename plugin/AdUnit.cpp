@@ -25,8 +25,8 @@ nlohmann::json ReadObject(const std::string& text) {
 }
 
 constexpr const char* kLevelNames[] = {"low", "medium", "high"};
-constexpr float kBannerWidth = 576;
-constexpr float kBannerHeight = 72;  // a tenth of the 720-unit screen, as BannerGetHeight says
+constexpr float kBannerWidth = kBannerSize.x;
+constexpr float kBannerHeight = kBannerSize.y;
 constexpr glm::vec2 kGameTopSize{560, 132};
 constexpr glm::vec2 kCardSize{880, 540};
 constexpr int kDefaultRewardSeconds = 5;

@@ -117,15 +117,15 @@ void PluginContext::RefreshBackground(bool bannerOnScreen) {
   }
   if (!strip) {
     PluginOverlay& overlay = Overlay();
-    strip = &ui::Box(overlay.gameObject(), "BannerBackground", {100, 72}, {0, 0}, backgroundColor);
+    strip = &ui::Box(overlay.gameObject(), "BannerBackground", kBannerStripSize, {0, 0}, backgroundColor);
     strip_ = *strip;
   }
   // Behind every ad and dialog, the banner included.
   strip->transform().SetAsFirstSibling();
   auto& anchor = strip->GetComponent<Anchor>() ? *strip->GetComponent<Anchor>() : strip->AddComponent<Anchor>();
-  anchor.mode = Anchor::Mode::AcrossEdge;
+  anchor.mode = Anchor::Mode::AtGravity;
   anchor.gravity = bannerGravity;
-  anchor.size = {100, 72};
+  anchor.size = kBannerStripSize;
   anchor.Place();
   strip->GetComponent<engine::Image>()->color = backgroundColor;
   strip->SetActive(true);

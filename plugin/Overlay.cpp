@@ -35,7 +35,6 @@ void Anchor::Place() {
     transform().SetLocalPosition({0, 0, 0});
     return;
   }
-  if (mode == Mode::AcrossEdge) s.x = screen.x;
   s = glm::min(s, screen);
   rect->sizeDelta = s;
   bool top = gravity == Gravity::Top || gravity == Gravity::TopLeft || gravity == Gravity::TopRight;

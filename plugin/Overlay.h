@@ -33,11 +33,16 @@ class PluginOverlay final : public engine::Component {
   glm::vec2 ReferenceSize() const;
 };
 
-// Keeps a view where it belongs as the screen changes: at a gravity, across the
-// whole width at a gravity's edge (the strip behind a banner), or over the screen.
+// A banner's size in overlay units: a tenth of the 720-unit screen high, as
+// BannerGetHeight says. The strip behind it reaches a little past it on both sides,
+// not across the whole edge, so it covers no button of the game's at that edge.
+inline constexpr glm::vec2 kBannerSize{576, 72};
+inline constexpr glm::vec2 kBannerStripSize{kBannerSize.x + 64, kBannerSize.y};
+
+// Keeps a view where it belongs as the screen changes: at a gravity or over the screen.
 class Anchor final : public engine::Component {
  public:
-  enum class Mode { AtGravity, AcrossEdge, FullScreen };
+  enum class Mode { AtGravity, FullScreen };
   Mode mode = Mode::AtGravity;
   Gravity gravity = Gravity::Bottom;
   glm::vec2 size{100, 100};

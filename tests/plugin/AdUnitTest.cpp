@@ -138,7 +138,10 @@ TEST_F(AdUnitTest, ABannerShowsAtItsGravityWithTheStripBehindItAndReportsClicks)
   EXPECT_NEAR(at.x, 640, 0.5);
   EXPECT_NEAR(at.y, 36, 0.5);
   EXPECT_EQ(strip->GetComponent<engine::Image>()->color, (engine::Color{1, 127 / 255.0f, 0, 1}));
-  EXPECT_EQ(strip->GetComponent<engine::RectTransform>()->sizeDelta.x, 1280);
+  // A little wider than the banner and centred with it, not across the whole edge,
+  // where it would cover the game's corner buttons.
+  EXPECT_EQ(strip->GetComponent<engine::RectTransform>()->sizeDelta.x, zelkplugin::kBannerSize.x + 64);
+  EXPECT_NEAR(h.ScreenPointOf(std::string(zelkplugin::kOverlayName) + "/BannerBackground").x, 640, 0.5);
   EXPECT_NE(Overlay("Banner/Body/TestAdBadge"), nullptr) << "a test ad says so";
 
   unit.Clear();

@@ -68,8 +68,10 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   banner->Call("Show", 0);
   Frames(2);
   engine::FrameImage img = Shot("banner");
-  // Pixels from the top-left corner: the strip at the far left, the banner's frame and body, the badge.
-  EXPECT_TRUE(PixelNear(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "strip";
+  // Pixels from the top-left corner: the strip just left of the banner (and not at
+  // the far left, where the game's buttons are), the banner's frame and body, the badge.
+  EXPECT_TRUE(PixelNear(img.At(334, 700), {0.18f, 0.525f, 0.87f, 1})) << "strip";
+  EXPECT_FALSE(PixelNear(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "no strip at the edge";
   EXPECT_TRUE(PixelNear(img.At(640, 650), zelkplugin::ui::kOrange)) << "frame";
   EXPECT_TRUE(PixelNear(img.At(900, 690), zelkplugin::ui::kSun)) << "body";
   EXPECT_TRUE(PixelNear(img.At(380, 700), zelkplugin::ui::kPink)) << "badge";

@@ -122,7 +122,7 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
   Play(1);
   ASSERT_TRUE(ScenarioBanner::_get()->_isShow());
   engine::FrameImage img = Shot("banner");
-  EXPECT_TRUE(PixelNear(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "the strip in the configured colour";
+  EXPECT_TRUE(PixelNear(img.At(334, 700), {0.18f, 0.525f, 0.87f, 1})) << "the strip in the configured colour";
   EXPECT_TRUE(PixelNear(img.At(900, 690), zelkplugin::ui::kSun)) << "the banner";
   EXPECT_TRUE(PixelNear(img.At(380, 700), zelkplugin::ui::kPink)) << "its test-ad badge";
 

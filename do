@@ -147,7 +147,7 @@ cmd_fuzz() {
 fuzz_seeds() {
   local dir=$1/seeds built=$1/assets
   rm -rf "$dir"
-  mkdir -p "$dir"/{template,controller,gzip,sdk_config,script,png,wav,recipe}
+  mkdir -p "$dir"/{template,controller,gzip,sdk_config,script,png,wav,recipe,rules,languages}
   seed() { # TARGET: copies the files named on stdin, named after their paths
     local f
     while read -r f; do cp "$f" "$dir/$1/$(echo "$f" | tr / _)"; done
@@ -157,6 +157,8 @@ fuzz_seeds() {
   find assets -name '*.sfx' | seed recipe
   ls fuzz/seeds/sdk_config/* | seed sdk_config
   ls tests/scripts/*.script | seed script
+  ls fuzz/seeds/rules/* | seed rules
+  ls assets/db/*.json | seed languages
   local kind f
   for kind in png wav; do
     find "$built" -name "*.$kind" -printf '%s %p\n' | sort -n | head -40 | cut -d' ' -f2- | seed "$kind"

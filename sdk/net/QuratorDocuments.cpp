@@ -1,7 +1,9 @@
 #include "sdk/net/QuratorDocuments.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "sdk/core/ScenarioGameTop.h"
@@ -13,11 +15,19 @@ namespace {
 using nlohmann::json;
 
 // The mapper's rule for one field: absent or null keeps the initial value; a value of
-// another kind is nlohmann's type error.
+// another kind is nlohmann's type error, and a number beyond an int field's range
+// (a server's 5e100) makes the document unreadable too: converting it is undefined.
 template <class T>
 void Field(const json& j, const char* key, T& out) {
   const auto it = j.find(key);
   if (it == j.end() || it->is_null()) return;
+  if constexpr (std::is_same_v<T, int>) {
+    if (it->is_number()) {
+      const double value = it->get<double>();
+      if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+        throw std::out_of_range(std::string("\"") + key + "\" is out of range");
+    }
+  }
   out = it->get<T>();
 }
 

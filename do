@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Project commands: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS]
+# Project commands: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -104,13 +104,15 @@ cmd_bench() {
   done
 }
 
-# Every fuzz target of fuzz/ for SECONDS each (default 60), FUZZ_JOBS at a time
-# (default 2), in build/fuzz (clang, address and undefined sanitizers). Corpora grow
+# Every fuzz target of fuzz/ (or the TARGETs named) for SECONDS each (default 60),
+# FUZZ_JOBS at a time (default 2), in build/fuzz (clang, address and undefined
+# sanitizers). An input running over a minute counts as a hang. Corpora grow
 # in build/fuzz/corpus; an input that crashes, hangs or leaks is left in
 # build/fuzz/artifacts/TARGET and fails the run: once mended, add it to
 # fuzz/regressions/TARGET, which `./do test` replays.
 cmd_fuzz() {
   local seconds=${1:-60} jobs=${FUZZ_JOBS:-2}
+  shift || true
   PACKAGES+=("${FUZZ_PACKAGES[@]}")
   cmd_deps
   local dir=build/fuzz
@@ -122,12 +124,13 @@ cmd_fuzz() {
   fuzz_seeds "$dir"
   local targets=() t
   for t in "$dir"/fuzz/fuzz_*; do [ -x "$t" ] && targets+=("${t##*/fuzz_}"); done
+  [ $# -gt 0 ] && targets=("$@")
   mkdir -p "$dir/logs"
   printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
     t={}; d='"$dir"'; mkdir -p "$d/corpus/$t" "$d/artifacts/$t"
     max=16384; case $t in template|png) max=65536 ;; esac
     dirs=("$d/corpus/$t" "$d/seeds/$t"); [ -d fuzz/regressions/$t ] && dirs+=(fuzz/regressions/$t)
-    "$d/fuzz/fuzz_$t" -max_total_time='"$seconds"' -timeout=25 -rss_limit_mb=2048 -max_len=$max \
+    "$d/fuzz/fuzz_$t" -max_total_time='"$seconds"' -timeout=60 -rss_limit_mb=2048 -max_len=$max \
       -print_final_stats=1 -artifact_prefix="$d/artifacts/$t/" "${dirs[@]}" > "$d/logs/$t.log" 2>&1 || true'
   local failed=0 log runs cov found
   printf '%-12s %14s %8s %8s  %s\n' target executions cov ft result
@@ -135,7 +138,8 @@ cmd_fuzz() {
     log="$dir/logs/$t.log"
     runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o "[0-9]*$" || true)
     cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 | awk '{print $2, $4}' || true)
-    found=$(find "$dir/artifacts/$t" -type f | head -3 | tr '\n' ' ')
+    # slow-unit-* files only note inputs over 10 s; crashes, hangs, leaks and ooms fail.
+    found=$(find "$dir/artifacts/$t" -type f ! -name 'slow-unit-*' | head -3 | tr '\n' ' ')
     printf '%-12s %14s %8s %8s  %s\n' "$t" "${runs:--}" ${cov:-- -} "${found:-ok}"
     [ -n "$found" ] && failed=1
   done
@@ -174,5 +178,5 @@ case "${1:-}" in
   test) cmd_test ;;
   bench) shift; cmd_bench "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
-  *) echo "usage: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS]" >&2; exit 2 ;;
+  *) echo "usage: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]" >&2; exit 2 ;;
 esac

@@ -17,6 +17,7 @@
 #include "game/tools/EventUseTool.h"
 #include "game/tools/KnobFan.h"
 #include "game/tools/SlotWire.h"
+#include "game/tools/ToolHint.h"
 #include "game/tools/UIFixedWrench.h"
 
 namespace ZelkProject {
@@ -133,6 +134,11 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     f.Read("snapToPosition", c.snapToPosition);
     f.Read("snapStepsPerLoop", c.snapStepsPerLoop);
     f.Read("WrenchPicture", c.WrenchPicture);
+  });
+  r.Register<ToolHint>("ToolHint", [](ToolHint& c, engine::FieldReader& f) {
+    f.Read("Delay", c.Delay);
+    f.Read("Arrow", c.Arrow);
+    f.Read("Gap", c.Gap);
   });
   r.Register<KnobFan>("KnobFan", [](KnobFan& c, engine::FieldReader& f) {
     f.Read("Knob", c.Knob);

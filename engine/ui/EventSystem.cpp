@@ -88,7 +88,9 @@ struct HitWalk {
       auto* g = static_cast<Graphic*>(c.get());
       if (!blocks || !g->enabled() || !g->raycastTarget) continue;
       Rect r = g->LocalRect(rect);
-      if (Contains(Corners(m, r.x, r.y, r.width, r.height), point)) hit = true;
+      const glm::vec4& pad = g->touchPadding;
+      if (Contains(Corners(m, r.x - pad.x, r.y - pad.y, r.width + pad.x + pad.z, r.height + pad.y + pad.w), point))
+        hit = true;
     }
     if (hit) hits.push_back(&o);
     if (masked && rect) {

@@ -15,6 +15,10 @@ class Graphic : public Component, public IAnimatedColor {
   Color color = Color::White();
   // The event system only hits graphics that are ray targets.
   bool raycastTarget = true;
+  // Grows the rectangle the pointer hits beyond what is drawn (left, bottom, right,
+  // top, in local units), so that a small picture can take presses over a larger
+  // area, such as the slot it sits in.
+  glm::vec4 touchPadding{0, 0, 0, 0};
   Color tint = Color::White();
 
   Color GetAnimatedColor() const override { return color; }

@@ -47,6 +47,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
     f.Read("sprite", c.sprite);
     f.Read("color", c.color);
     f.Read("raycastTarget", c.raycastTarget);
+    f.Read("touchPadding", c.touchPadding);
     f.Read("type", c.type, {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     f.Read("fillMethod", c.fillMethod,
            {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}});

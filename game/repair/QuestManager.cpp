@@ -13,15 +13,14 @@ namespace ZelkProject {
 
 QestObject::QestObject(engine::Transform& spot, const std::string& nameTool, bool complict, ISoundManager& sounds)
     : Complict(complict), sounds_(sounds) {
-  if (nameTool != "WIRE") {
-    engine::Engine& engine = spot.gameObject().engine();
-    auto arrowTemplate = engine.Module<engine::Resources>().LoadRequired<engine::Template>("UI/Arrow");
-    engine::GameObject& arrow = engine::Instantiate(*arrowTemplate, spot, false);
-    _objArrow = arrow;
-    arrow.transform().SetPosition(spot.gameObject().RequireChild("Image").transform().position());
-    if (nameTool == "GPL") arrow.transform().SetPosition(arrow.transform().position() + glm::vec3(15, 0, 0));
-    if (nameTool == "WRENCH") arrow.transform().SetLocalPosition({0, 30, 0});
-  }
+  engine::Engine& engine = spot.gameObject().engine();
+  auto arrowTemplate = engine.Module<engine::Resources>().LoadRequired<engine::Template>("UI/Arrow");
+  engine::GameObject& arrow = engine::Instantiate(*arrowTemplate, spot, false);
+  _objArrow = arrow;
+  // The wiring is marked by its icon, every other spot by its picture.
+  arrow.transform().SetPosition(spot.gameObject().RequireChild(nameTool == "WIRE" ? "IconWire" : "Image").transform().position());
+  if (nameTool == "GPL") arrow.transform().SetPosition(arrow.transform().position() + glm::vec3(15, 0, 0));
+  if (nameTool == "WRENCH") arrow.transform().SetLocalPosition({0, 30, 0});
   Hide();
 }
 

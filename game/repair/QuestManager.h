@@ -19,7 +19,7 @@ class ISoundManager;
 
 class QestObject {
  public:
-  // Places an arrow (none for "WIRE") over the spot's child "Image", hidden.
+  // Places an arrow over the spot's picture (the child "Image"; the wiring's "IconWire"), hidden.
   QestObject(engine::Transform& spot, const std::string& nameTool, bool complict, ISoundManager& sounds);
 
   bool Complict = false;

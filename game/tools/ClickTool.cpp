@@ -97,6 +97,7 @@ void ClickTool::Release() {
     case ToolsSecond::WIRE:
       // The wiring spot blinks or the wire screen is open: the spot sends the scanner home.
       if (quests.isWorking()) return;
+      quests.HideArrow(StateRepair::Second, ToolName());
       transform().SetLocalScale({0.8f, 0.8f, 0.8f});
       if (_objectCursorScan) _objectCursorScan->SetActive(false);
       if (Image) Image->SetEnabled(true);
@@ -121,6 +122,7 @@ void ClickTool::OnEndDragGPL() {
 }
 
 void ClickTool::OnEndDragWirte() {
+  AppManager::QuestManager().HideArrow(StateRepair::Second, ToolName());
   transform().SetLocalScale({0.8f, 0.8f, 0.8f});
   if (_objectCursorScan) _objectCursorScan->SetActive(false);
   if (Image) Image->SetEnabled(true);

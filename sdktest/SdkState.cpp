@@ -31,12 +31,24 @@ std::string StatusName(EAdUnitLoadStatus status) {
   return "?";
 }
 
+// What a load failure code means, for a reader of the screen.
+std::string FailureName(int code) {
+  static constexpr const char* kNames[] = {"internal error", "invalid request", "network error", "no fill",
+                                           "reloaded too often", "server error", "network not started",
+                                           "network start failed", "invalid argument", "video player error",
+                                           "start check failed", "ad blocker"};
+  if (code == ExampleAdUnit::kRefusedLoad) return "refused by the unit: level locked or ad still held (" + std::to_string(code) + ")";
+  if (code >= 0 && code < static_cast<int>(std::size(kNames))) return std::string(kNames[code]) + " (" + std::to_string(code) + ")";
+  return "code " + std::to_string(code);
+}
+
 UnitState ReadUnit(EAdNetworkType::E network, const IExampleAdUnit* unit, std::int64_t now) {
-  UnitState u{.network = EAdNetworkType::GetString(network), .status = "?", .price = "", .locks = {}};
+  UnitState u{.network = EAdNetworkType::GetString(network), .status = "?", .price = "", .locks = {}, .lastFailure = ""};
   const auto* example = dynamic_cast<const ExampleAdUnit*>(unit);
   if (!example) return u;
   u.status = StatusName(example->_adUnitLoadStatus());
   u.price = PriceName(example->_adUnitPrice());
+  if (example->_lastLoadFailed() != -1) u.lastFailure = FailureName(example->_lastLoadFailed());
   const auto& locks = example->_timeLock();
   for (int p = 2; p >= 0; --p) {
     if (locks[p] == 0) continue;
@@ -192,7 +204,8 @@ nlohmann::json ToJson(const SdkState& s) {
     for (const auto& u : a.units) {
       json locks = json::array();
       for (const auto& l : u.locks) locks.push_back({{"price", l.price}, {"secondsLeft", l.secondsLeft}});
-      units.push_back({{"network", u.network}, {"status", u.status}, {"price", u.price}, {"locks", locks}});
+      units.push_back({{"network", u.network}, {"status", u.status}, {"price", u.price}, {"locks", locks},
+                       {"lastFailure", u.lastFailure}});
     }
     adTypes.push_back(
         {{"type", EAdUnitType::Name(a.type)},
@@ -267,6 +280,7 @@ std::string AdTypeText(const AdTypeState& a) {
          a.loaderMin + ", rule " + std::to_string(a.loaderRuleId) + ")";
   for (const auto& u : a.units) {
     out += "\nunit " + u.network + ": " + u.status + (u.price.empty() ? "" : " " + u.price);
+    if (!u.lastFailure.empty()) out += ", last failure: " + u.lastFailure;
     for (const auto& l : u.locks) out += "  lock " + l.price + " " + Seconds(l.secondsLeft);
   }
   out += "\nrule request: ";

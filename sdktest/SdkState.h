@@ -36,6 +36,7 @@ struct UnitState {
   std::string status;  // "NONE" .. "SHOWING"; "?" for a unit not of the plugin
   std::string price;   // the level of its last load
   std::vector<LockState> locks;
+  std::string lastFailure;  // why its last failed load failed ("no fill (3)"); "" none yet
 };
 
 struct AdTypeState {

@@ -58,6 +58,7 @@ void ExampleAdUnit::StartLoad(const std::string& _first, int _second) {
 
 void ExampleAdUnit::FailedToLoad(int _code, EAdUnitType::E _ad, IOnAdUnitLoader* _loader, Scenario* _scenario) {
   me_adUnitLoadStatus = EAdUnitLoadStatus::_FAILED;
+  m_lastLoadFailed = _code;
   if (_code != kRefusedLoad) {
     if (!IsOwnNetwork()) {
       SetLock();

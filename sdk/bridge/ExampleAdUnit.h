@@ -54,6 +54,8 @@ class ExampleAdUnit : public IExampleAdUnit, public IOnExampleAdUnit {
   const std::string& _zelkAdId() const { return m_zelkAdId; }
   // When each price level was last locked (local seconds; 0 never), by EAdUnitPrice.
   const std::array<std::int64_t, 3>& _timeLock() const { return mm_timeLock; }
+  // The code (EAdUnitLoadFailed, or kRefusedLoad) of the last load that failed; -1 none yet.
+  int _lastLoadFailed() const { return m_lastLoadFailed; }
 
  protected:
   // Sets the unit up after construction: the plugin-side unit (none for _ERROR).
@@ -77,6 +79,7 @@ class ExampleAdUnit : public IExampleAdUnit, public IOnExampleAdUnit {
   std::array<std::int64_t, 3> mm_timeLock{0, 0, 0};
   std::unique_ptr<IClientAdUnit> mi_clientAdUnit;
   int m_adUnitPrice = 0;
+  int m_lastLoadFailed = -1;
   EAdNetworkType::E me_adNetworkType;
   EAdUnitLoadStatus me_adUnitLoadStatus = EAdUnitLoadStatus::_NONE;
   PlatformServices m_services;

@@ -34,6 +34,7 @@ bool ExampleGameTop::Show(int _showTime) {
 }
 
 void ExampleGameTop::OnFailedToLoad(int _adUnitLoadFailed, const std::string&) {
+  m_lastLoadFailed = _adUnitLoadFailed;
   if (_adUnitLoadFailed != EAdUnitLoadFailed::_ERROR_CODE_NETWORK_ERROR && me_adNetworkType == EAdNetworkType::E::_GAME_OFFERS)
     if (Net::INetRequest* net = Net())
       net->SendEventLoadFailed(me_adNetworkType, EAdUnitType::E::_GAME_TOP, m_adUnitPrice, m_zelkAdId, _adUnitLoadFailed);

@@ -98,6 +98,10 @@ TEST_F(ScreenStateTest, TheViewsMatchTheSdkAfterLoadsFailuresAndShowings) {
       std::find_if(bannerView.units.begin(), bannerView.units.end(), [](const auto& u) { return u.network == "admob"; });
   ASSERT_NE(unitView, bannerView.units.end());
   EXPECT_EQ(unitView->status, "READY");
+  // Its failed high level says why it failed.
+  ASSERT_NE(admob->_lastLoadFailed(), -1);
+  EXPECT_NE(unitView->lastFailure.find("(" + std::to_string(admob->_lastLoadFailed()) + ")"), std::string::npos)
+      << unitView->lastFailure;
   ASSERT_EQ(unitView->locks.size(), 1u);
   EXPECT_EQ(unitView->locks[0].price, "HIGH");
   EXPECT_EQ(unitView->locks[0].secondsLeft, admob->_timeLock()[2] + 89 - localNow);
@@ -116,7 +120,8 @@ TEST_F(ScreenStateTest, TheViewsMatchTheSdkAfterLoadsFailuresAndShowings) {
   const std::string banner = StateText("Banner");
   EXPECT_EQ(StateText("BannerTitle"), "Banner: 1 rule");
   EXPECT_NE(banner.find("> admob  min LOW  shown 1/3  id 12  40 s"), std::string::npos) << banner;
-  EXPECT_NE(banner.find("unit admob: READY MEDIUM  lock HIGH " + std::to_string(unitView->locks[0].secondsLeft) + " s"),
+  EXPECT_NE(banner.find("unit admob: READY MEDIUM, last failure: " + unitView->lastFailure + "  lock HIGH " +
+                        std::to_string(unitView->locks[0].secondsLeft) + " s"),
             std::string::npos)
       << banner;
   EXPECT_NE(StateText("Interstitial").find("> facebook"), std::string::npos);

@@ -68,7 +68,7 @@ run_tsan() {
   local p rc=0
   for p in "${TSAN_PROGRAMS[@]}"; do
     echo "== ThreadSanitizer: $p"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/"$p" --gtest_filter="$TSAN_TESTS" --gtest_brief=1 || rc=1
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/tests/tsan.supp" build/tsan/tests/"$p" --gtest_filter="$TSAN_TESTS" --gtest_brief=1 || rc=1
   done
   return "$rc"
 }

@@ -15,7 +15,7 @@ struct Options {
   std::string dataDir;    // empty: the default data directory
   // Build index of the start scene: the logo, as the app starts.
   int scene = 0;
-  std::string script;     // a scripted run when set
+  std::string script;  // a scripted run when set
   std::string screenshotDir = "screenshots";
   std::string frameStats;  // where to write every frame's time at the end, when set
   bool software = false;

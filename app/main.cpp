@@ -51,7 +51,8 @@ std::string CheckAssetTree(engine::Resources& resources, const std::string& give
   std::error_code ec;
   const std::string named = given.empty() ? "the asset tree " + root.string() : "--asset-root " + given;
   if (!std::filesystem::is_directory(root, ec)) return named + ": no such folder" + hint;
-  if (!resources.Locate("UI/Page/MainMenu", {".json"})) return named + " lacks the game's files (no UI/Page/MainMenu.json)" + hint;
+  if (!resources.Locate("UI/Page/MainMenu", {".json"}))
+    return named + " lacks the game's files (no UI/Page/MainMenu.json)" + hint;
   return "";
 }
 

@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/DrawingReference.h"
 #include "engine/platform/DrawList.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "game/design/BrushRandom.h"
 #include "game/design/Drawing.h"
+#include "tests/support/DrawingReference.h"
 
 namespace {
 

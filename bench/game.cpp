@@ -28,8 +28,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,17 +46,17 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/null/NullBackend.h"
 #include "engine/platform/sdl/SdlBackend.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
 #include "game/GameScene.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
 #include "game/repair/QuestManager.h"
-#include "game/tools/CarDnoHandle.h"
-#include "game/tools/CarHandle.h"
-#include "engine/ui/Button.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/StateManager.h"
+#include "game/tools/CarDnoHandle.h"
+#include "game/tools/CarHandle.h"
 
 extern char** environ;
 
@@ -266,8 +266,7 @@ void BM_MemoryMenuAndCarLevel(benchmark::State& state) {
       malloc_trim(0);
       Memory now = ReadMemory();
       state.counters[round == 0 ? "rss_back_settled_MiB" : "rss_second_round_settled_MiB"] = now.rss;
-      state.counters[round == 0 ? "textures_settled" : "textures_second_round"] =
-          static_cast<double>(sdl->cachedTextures());
+      state.counters[round == 0 ? "textures_settled" : "textures_second_round"] = static_cast<double>(sdl->cachedTextures());
     }
     if (game->engine.errorCount() > 0) {
       state.SkipWithError("components raised errors");
@@ -381,7 +380,8 @@ FrameStats ReadFrameStats(const fs::path& file) {
     if (line.rfind(startKey, 0) == 0) stats.startMs = std::stod(line.substr(startKey.size())) / 1e6;
     int scene = 0;
     std::size_t first = 0;
-    if (std::sscanf(line.c_str(), "# scene %d first shown in frame %zu", &scene, &first) == 2) stats.sceneFirstFrame[scene] = first;
+    if (std::sscanf(line.c_str(), "# scene %d first shown in frame %zu", &scene, &first) == 2)
+      stats.sceneFirstFrame[scene] = first;
     if (line.empty() || line[0] == '#') continue;
     std::size_t index = 0;
     double end = 0, length = 0, cpu = 0;
@@ -446,8 +446,8 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
   fs::path script = g_scratch / "quit_after_first_frame.txt";
   std::ofstream(script) << "# the first frame is drawn before the script runs\nquit\n";
   fs::path stats = g_scratch / "first_frame.txt";
-  std::vector<std::string> common = {"--software", "--scene", std::to_string(kGameScene), "--script", script.string(),
-                                     "--screenshot-dir", (g_scratch / "shots").string()};
+  std::vector<std::string> common = {"--software",    "--scene",          std::to_string(kGameScene),    "--script",
+                                     script.string(), "--screenshot-dir", (g_scratch / "shots").string()};
   std::vector<std::string> timed = common;
   timed.insert(timed.end(), {"--frame-stats", stats.string()});
   Program program(carfix, timed);
@@ -569,8 +569,8 @@ void BM_WalkFrames(benchmark::State& state) {
   int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
   fs::path stats = g_scratch / "walk_frames.txt";
   Program program(carfix, {"--scene", std::to_string(kGameScene), "--script", ZELK_SOURCE_DIR "/tests/scripts/game_walk.script",
-                           "--screenshot-dir", (g_scratch / "walk_shots").string(), "--width", std::to_string(width),
-                           "--height", std::to_string(height), "--frame-stats", stats.string()});
+                           "--screenshot-dir", (g_scratch / "walk_shots").string(), "--width", std::to_string(width), "--height",
+                           std::to_string(height), "--frame-stats", stats.string()});
   std::vector<double> all, cpu;
   for (auto _ : state) {
     pid_t pid = program.Start(state);

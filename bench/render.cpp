@@ -45,7 +45,8 @@ Texture Sprite(int size, Color32 tint) {
 
 // 300 images (a third of them turned when `turned`) over a full-screen background,
 // and 20 texts, as a busy game screen would hold.
-DrawList BusyScene(glm::ivec2 screen, const std::vector<std::unique_ptr<Texture>>& sprites, const Texture& background, bool turned) {
+DrawList BusyScene(glm::ivec2 screen, const std::vector<std::unique_ptr<Texture>>& sprites, const Texture& background,
+                   bool turned) {
   DrawList list;
   list.screen = screen;
   std::mt19937 rng(7);
@@ -56,7 +57,8 @@ DrawList BusyScene(glm::ivec2 screen, const std::vector<std::unique_ptr<Texture>
     float r = degrees * 3.14159265f / 180, cs = std::cos(r), sn = std::sin(r);
     glm::vec2 h = size * 0.5f;
     const glm::vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
-    for (int i = 0; i < 4; ++i) q.corners[i] = c + glm::vec2(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
+    for (int i = 0; i < 4; ++i)
+      q.corners[i] = c + glm::vec2(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
     list.Quad(q);
   };
   quad(&background, glm::vec2(screen) * 0.5f, glm::vec2(screen), 0);

@@ -118,8 +118,7 @@ class InstantUnit final : public IExampleAdUnit {
 
 class InstantFactory final : public IAdUnitFactory {
  public:
-  std::shared_ptr<IExampleAdUnit> CreateAdUnit(AdType kind, Network, std::optional<AdUnitIds>,
-                                               IOnAdUnitLoader& loader) override {
+  std::shared_ptr<IExampleAdUnit> CreateAdUnit(AdType kind, Network, std::optional<AdUnitIds>, IOnAdUnitLoader& loader) override {
     return std::make_shared<InstantUnit>(kind, loader);
   }
 };
@@ -138,8 +137,8 @@ std::string LargeInitDocument() {
     for (int i = 0; i < kRulesPerType; ++i) {
       d << (i ? "," : "");
       if (type == 3) {
-        d << R"({"U":)" << i << R"(,"A":9,"L":-1,"P":)" << i % 5 << R"(,"T":"Game )" << i
-          << R"(","I":"/img/)" << i << R"(.png","R":)" << i % 6 << R"(,"C":"/go/)" << i << R"("})";
+        d << R"({"U":)" << i << R"(,"A":9,"L":-1,"P":)" << i % 5 << R"(,"T":"Game )" << i << R"(","I":"/img/)" << i
+          << R"(.png","R":)" << i % 6 << R"(,"C":"/go/)" << i << R"("})";
       } else if (type == 0 && i == 0) {
         d << R"({"U":1,"A":0,"L":-1,"S":1,"P":2,"B":[)";
         for (int b = 0; b < kCreatives; ++b)
@@ -172,11 +171,10 @@ struct Core {
     engine::GameObject& object = h.engine().CreateObject("ZelkAds");
     host = &object.AddComponent<Host>();
     Qurator::Create(QuratorServices{.adsGet = ads, .local = local, .net = [this] { return &net; }});
-    const ScenarioServices services{.adsGet = ads,
-                                    .local = local,
-                                    .host = *host,
-                                    .adUnitFactory = std::make_shared<InstantFactory>(),
-                                    .net = [this] { return &net; }};
+    const ScenarioServices services{
+        .adsGet = ads, .local = local, .host = *host, .adUnitFactory = std::make_shared<InstantFactory>(), .net = [this] {
+          return &net;
+        }};
     ScenarioBanner::Create(services);
     ScenarioInterstitial::Create(services);
     ScenarioReward::Create(services);
@@ -197,10 +195,9 @@ struct Core {
   }
   std::size_t Queued() const {
     std::size_t n = 0;
-    for (const Scenario* s : {static_cast<const Scenario*>(ScenarioBanner::_get()),
-                              static_cast<const Scenario*>(ScenarioInterstitial::_get()),
-                              static_cast<const Scenario*>(ScenarioReward::_get()),
-                              static_cast<const Scenario*>(ScenarioGameTop::_get())})
+    for (const Scenario* s :
+         {static_cast<const Scenario*>(ScenarioBanner::_get()), static_cast<const Scenario*>(ScenarioInterstitial::_get()),
+          static_cast<const Scenario*>(ScenarioReward::_get()), static_cast<const Scenario*>(ScenarioGameTop::_get())})
       n += s->_listRules() ? s->_listRules()->size() : 0;
     return n;
   }

@@ -88,8 +88,8 @@ int BoundSocket(bool listens, int& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr = Loopback(0);
   socklen_t len = sizeof addr;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      (listens && ::listen(fd, 16) != 0) || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listens && ::listen(fd, 16) != 0) ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     if (fd >= 0) ::close(fd);
     throw std::runtime_error("bench: cannot bind 127.0.0.1");
   }
@@ -97,9 +97,7 @@ int BoundSocket(bool listens, int& port) {
   return fd;
 }
 
-std::string UrlOf(int port, std::string_view path = "") {
-  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
-}
+std::string UrlOf(int port, std::string_view path = "") { return "http://127.0.0.1:" + std::to_string(port) + std::string(path); }
 
 // Answers every GET and POST with `body`, after `delay` (cut short when it stops).
 // One request per connection, and a worker for every request the benchmarks keep
@@ -197,8 +195,7 @@ class CountingRelay {
       if (client < 0) continue;
       const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       const sockaddr_in addr = Loopback(upstream_);
-      if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
-        Pump(client, server);
+      if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) Pump(client, server);
       if (server >= 0) ::close(server);
       ::close(client);
     }
@@ -367,9 +364,7 @@ void BM_FrameQueue233(benchmark::State& state, Head head) {
   state.counters["queued"] = static_cast<double>(sdk.net->QueueLength());
   state.counters["in_flight"] = static_cast<double>(sdk.http->PendingCount());
 }
-BENCHMARK_CAPTURE(BM_FrameQueue233, head_in_flight, Head::InFlight)
-    ->Iterations(kFrames)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameQueue233, head_in_flight, Head::InFlight)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FrameQueue233, head_waiting_retry, Head::WaitingForRetry)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
@@ -379,8 +374,8 @@ void BM_Frame20InFlight(benchmark::State& state) {
   int answered = 0;
   Sdk sdk(ConfigFor(server.Port()));
   for (int n = 0; n < kInFlight; ++n)
-    sdk.net->QuratorScenarioGet([&](const std::string&, const std::any&) { ++answered; },
-                                static_cast<EAdUnitType::E>(n % 4), false);
+    sdk.net->QuratorScenarioGet([&](const std::string&, const std::any&) { ++answered; }, static_cast<EAdUnitType::E>(n % 4),
+                                false);
   if (!sdk.FramesUntil([&] { return server.Arrived() >= kInFlight; }) ||
       sdk.http->PendingCount() != static_cast<std::size_t>(kInFlight)) {
     state.SkipWithError("the requests did not all reach the server");

@@ -9,9 +9,7 @@
 
 namespace fuzz {
 
-inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const std::uint8_t* data, std::size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 inline void Quiet() {
   static const bool once = [] {

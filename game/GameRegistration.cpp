@@ -30,7 +30,8 @@ using ToolsThird = Enumerators::ToolsThird;
 
 // Enumeration fields are written by member name.
 void ReadTool(engine::FieldReader& f, std::string_view key, Tools& out) {
-  f.Read(key, out, {{"MOLOTOK", Tools::MOLOTOK}, {"RAG", Tools::RAG}, {"GPL", Tools::GPL}, {"GAS", Tools::GAS}, {"NONE", Tools::NONE}});
+  f.Read(key, out,
+         {{"MOLOTOK", Tools::MOLOTOK}, {"RAG", Tools::RAG}, {"GPL", Tools::GPL}, {"GAS", Tools::GAS}, {"NONE", Tools::NONE}});
 }
 void ReadTool(engine::FieldReader& f, std::string_view key, ToolsSecond& out) {
   f.Read(key, out,
@@ -106,7 +107,8 @@ void RegisterGameComponents(engine::ComponentRegistry& r) {
     ReadTool(f, "ToolsThird", c.ToolsThird);
     f.Read("isActiv", c.isActiv);
   });
-  r.Register<ControllTools>("ControllTools", [](ControllTools& c, engine::FieldReader& f) { f.Read("ToolObjects", c.ToolObjects); });
+  r.Register<ControllTools>("ControllTools",
+                            [](ControllTools& c, engine::FieldReader& f) { f.Read("ToolObjects", c.ToolObjects); });
   r.Register<CarHandle>("CarHandle", [](CarHandle& c, engine::FieldReader& f) {
     ReadTool(f, "_tools", c._tools);
     f.Read("PosGas", c.PosGas);

@@ -77,17 +77,16 @@ std::string Stars(int count) {
 
 }  // namespace
 
-std::shared_ptr<DesktopAdUnit> DesktopAdUnit::Make(std::shared_ptr<PluginContext> context, std::string className,
-                                                   AdKind kind, NetworkName network, engine::JavaObjectRef proxy,
-                                                   int gravity) {
+std::shared_ptr<DesktopAdUnit> DesktopAdUnit::Make(std::shared_ptr<PluginContext> context, std::string className, AdKind kind,
+                                                   NetworkName network, engine::JavaObjectRef proxy, int gravity) {
   auto* p = dynamic_cast<engine::JavaProxy*>(proxy.get());
   if (!p || p->interfaceName() != kAdUnitInterface)
     throw engine::JavaException(className + ": the listener is not an implementation of " + kAdUnitInterface);
   return std::make_shared<DesktopAdUnit>(std::move(context), std::move(className), kind, network, std::move(proxy), gravity);
 }
 
-DesktopAdUnit::DesktopAdUnit(std::shared_ptr<PluginContext> context, std::string className, AdKind kind,
-                             NetworkName network, engine::JavaObjectRef proxy, int gravity)
+DesktopAdUnit::DesktopAdUnit(std::shared_ptr<PluginContext> context, std::string className, AdKind kind, NetworkName network,
+                             engine::JavaObjectRef proxy, int gravity)
     : JavaClassObject(std::move(className)),
       context_(std::move(context)),
       kind_(kind),
@@ -273,7 +272,8 @@ void DesktopAdUnit::BuildBanner() {
 void DesktopAdUnit::BuildFullScreen(int showTime) {
   const bool reward = kind_ == AdKind::Reward;
   PluginOverlay& overlay = context_->Overlay();
-  engine::GameObject& view = ui::Box(overlay.gameObject(), reward ? "Rewarded" : "Interstitial", {1280, 720}, {0, 0}, ui::kDim, true);
+  engine::GameObject& view =
+      ui::Box(overlay.gameObject(), reward ? "Rewarded" : "Interstitial", {1280, 720}, {0, 0}, ui::kDim, true);
   view.AddComponent<Anchor>().mode = Anchor::Mode::FullScreen;
   view.GetComponent<Anchor>()->Place();
   view_ = view;
@@ -296,9 +296,12 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
   ui::Label(body.gameObject(), "Line", line, 28, ui::kNavy, {780, 40}, {0, -80}, true);
   ui::Label(body.gameObject(), "Network", Describe(), 24, ui::kNavy, {780, 34}, {0, -120});
 
-  auto& close = ui::PushButton(card, "Close", "X", {72, 72}, {kCardSize.x / 2 - 50, top - 44}, ui::kPink, [self] {
-    if (auto unit = self.lock()) unit->Close();
-  }, 40);
+  auto& close = ui::PushButton(
+      card, "Close", "X", {72, 72}, {kCardSize.x / 2 - 50, top - 44}, ui::kPink,
+      [self] {
+        if (auto unit = self.lock()) unit->Close();
+      },
+      40);
   auto& countdown = view.AddComponent<Countdown>();
   if (!reward) {
     // The close button comes once the show time has run.
@@ -347,7 +350,8 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
     if (!soundRef) return;
     context->videoVolume = context->videoVolume > 0 ? 0 : 100;
     if (auto* label = soundRef->transform().Find("Label"))
-      if (auto* t = label->gameObject().GetComponent<engine::Text>()) t->text = context->videoVolume > 0 ? "Sound: on" : "Sound: off";
+      if (auto* t = label->gameObject().GetComponent<engine::Text>())
+        t->text = context->videoVolume > 0 ? "Sound: on" : "Sound: off";
     if (context->videoVolumeChanged) context->videoVolumeChanged(context->videoVolume);
   });
 }
@@ -387,11 +391,15 @@ void DesktopAdUnit::BuildGameTop() {
     nlohmann::json j = ReadObject(text);
     if (!j.is_object() || !j.contains("T") || !j["T"].is_string()) continue;
     std::string title = j["T"].get<std::string>();
-    std::string id = j.contains("C") && j["C"].is_string() && !j["C"].get<std::string>().empty() ? j["C"].get<std::string>() : title;
+    std::string id =
+        j.contains("C") && j["C"].is_string() && !j["C"].get<std::string>().empty() ? j["C"].get<std::string>() : title;
     if (id == offer_.id || shown == 3) continue;
-    ui::PushButton(b, "Offer" + std::to_string(shown), title, {140, 30}, {inner.x / 2 - 78, y}, ui::kSky, [self, id] {
-      if (auto unit = self.lock()) unit->Deliver([id](engine::JavaObject& sdk) { sdk.Call("OnClickedGameList", id); });
-    }, 18);
+    ui::PushButton(
+        b, "Offer" + std::to_string(shown), title, {140, 30}, {inner.x / 2 - 78, y}, ui::kSky,
+        [self, id] {
+          if (auto unit = self.lock()) unit->Deliver([id](engine::JavaObject& sdk) { sdk.Call("OnClickedGameList", id); });
+        },
+        18);
     y -= 38;
     ++shown;
   }

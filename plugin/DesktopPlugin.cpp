@@ -33,7 +33,7 @@ const char* KindClassName(AdKind kind) {
 
 const std::vector<NetworkName>& Networks() {
   static const std::vector<NetworkName> kNetworks = {
-      {0, "_CROSS_PROMOTION"}, {1, "_EXCHANGE"}, {2, "_ZELK_ADVERTISING"}, {3, "_ADMOB"},        {4, "_FACEBOOK"},
+      {0, "_CROSS_PROMOTION"}, {1, "_EXCHANGE"}, {2, "_ZELK_ADVERTISING"}, {3, "_ADMOB"},       {4, "_FACEBOOK"},
       {5, "_UNITY_ADS"},       {6, "_HUADS"},    {7, "_APPLOVIN"},         {8, "_IRON_SOURCE"}, {9, "_GAME_OFFERS"},
   };
   return kNetworks;
@@ -92,7 +92,8 @@ void PluginContext::RunDue() {
   auto split = std::stable_partition(due_.begin(), due_.end(), [&](const Due& d) { return d.at > now; });
   std::move(split, due_.end(), std::back_inserter(ready));
   due_.erase(split, due_.end());
-  std::sort(ready.begin(), ready.end(), [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
+  std::sort(ready.begin(), ready.end(),
+            [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.order < b.order; });
   for (Due& d : ready) {
     try {
       d.action();
@@ -103,9 +104,7 @@ void PluginContext::RunDue() {
   }
 }
 
-float PluginContext::BannerHeightPixels() const {
-  return std::round(static_cast<float>(engine.backend().ScreenSize().y) * 0.1f);
-}
+float PluginContext::BannerHeightPixels() const { return std::round(static_cast<float>(engine.backend().ScreenSize().y) * 0.1f); }
 
 void PluginContext::RefreshBackground(bool bannerOnScreen) {
   bannerOnScreen_ = bannerOnScreen;
@@ -147,9 +146,10 @@ void Register(engine::Engine& engine, PluginOptions options) {
               return DesktopAdUnit::Make(context, name, kind, n, std::move(proxy), gravity);
             });
       } else {
-        bridge.RegisterConstructor<engine::JavaObjectRef>(name, [context, kind, n, name](engine::JavaObjectRef proxy) -> engine::JavaObjectRef {
-          return DesktopAdUnit::Make(context, name, kind, n, std::move(proxy), 1);
-        });
+        bridge.RegisterConstructor<engine::JavaObjectRef>(
+            name, [context, kind, n, name](engine::JavaObjectRef proxy) -> engine::JavaObjectRef {
+              return DesktopAdUnit::Make(context, name, kind, n, std::move(proxy), 1);
+            });
       }
     }
   }

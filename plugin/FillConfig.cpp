@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-
 #include "engine/assets/Json.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -83,8 +82,7 @@ FillConfig FillConfig::Parse(std::string_view json, const std::string& source) {
     none.failCodes = {{3, 1}};
     c.default_ = doc.contains("default") ? ReadNetwork(doc.at("default"), none, "default") : none;
     if (doc.contains("networks"))
-      for (const auto& [name, entry] : doc.at("networks").items())
-        c.networks_[name] = ReadNetwork(entry, c.default_, name);
+      for (const auto& [name, entry] : doc.at("networks").items()) c.networks_[name] = ReadNetwork(entry, c.default_, name);
   } catch (const engine::Error& e) {
     throw engine::Error(source + ": " + e.what());
   } catch (const std::exception& e) {

@@ -49,8 +49,8 @@ void Anchor::Place() {
 
 namespace ui {
 
-engine::GameObject& Box(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at,
-                        engine::Color color, bool catchesPointer) {
+engine::GameObject& Box(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at, engine::Color color,
+                        bool catchesPointer) {
   engine::GameObject& o = parent.engine().CreateObject(name, &parent.transform());
   o.AddComponent<engine::RectTransform>().sizeDelta = size;
   auto& image = o.AddComponent<engine::Image>();
@@ -74,9 +74,9 @@ engine::Text& Label(engine::GameObject& parent, const std::string& name, const s
   return t;
 }
 
-engine::Button& PushButton(engine::GameObject& parent, const std::string& name, const std::string& label,
-                           glm::vec2 size, glm::vec2 at, engine::Color color, std::function<void()> onClick,
-                           float fontSize, engine::Color textColor) {
+engine::Button& PushButton(engine::GameObject& parent, const std::string& name, const std::string& label, glm::vec2 size,
+                           glm::vec2 at, engine::Color color, std::function<void()> onClick, float fontSize,
+                           engine::Color textColor) {
   engine::GameObject& o = Box(parent, name, size, at, color, true);
   auto& button = o.AddComponent<engine::Button>();
   if (onClick) button.onClick += engine::Delegate<void()>(std::move(onClick));

@@ -65,14 +65,14 @@ inline constexpr engine::Color kWhite{1, 1, 1, 1};
 inline constexpr engine::Color kDim{0, 0, 0, 0.55f};
 
 // A coloured rectangle of `size` centred at `at` in the parent's units.
-engine::GameObject& Box(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at,
-                        engine::Color color, bool catchesPointer = false);
+engine::GameObject& Box(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at, engine::Color color,
+                        bool catchesPointer = false);
 engine::Text& Label(engine::GameObject& parent, const std::string& name, const std::string& text, float fontSize,
                     engine::Color color, glm::vec2 size, glm::vec2 at, bool bold = false,
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
-engine::Button& PushButton(engine::GameObject& parent, const std::string& name, const std::string& label,
-                           glm::vec2 size, glm::vec2 at, engine::Color color, std::function<void()> onClick,
-                           float fontSize = 28, engine::Color textColor = kWhite);
+engine::Button& PushButton(engine::GameObject& parent, const std::string& name, const std::string& label, glm::vec2 size,
+                           glm::vec2 at, engine::Color color, std::function<void()> onClick, float fontSize = 28,
+                           engine::Color textColor = kWhite);
 // The "TEST AD" badge every ad carries.
 void TestBadge(engine::GameObject& parent, glm::vec2 at, float scale = 1);
 

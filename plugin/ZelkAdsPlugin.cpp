@@ -1,7 +1,7 @@
 #include "plugin/ZelkAdsPlugin.h"
 
-#include <cstdio>
 #include <sys/utsname.h>
+#include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -28,21 +28,53 @@ struct DialogTexts {
 };
 
 const DialogTexts& TextsFor(int language) {
-  static const DialogTexts kEnglish{"Do you like this game?", "Tap a star to rate it", "Later", "Leave the game?", "Yes", "No",
-                                    "May this game use the camera?", "Allow", "Deny"};
-  static const DialogTexts kFrench{"Tu aimes ce jeu ?", "Touche une \u00e9toile pour le noter", "Plus tard", "Quitter le jeu ?",
-                                   "Oui", "Non", "Ce jeu peut-il utiliser la cam\u00e9ra ?", "Autoriser", "Refuser"};
-  static const DialogTexts kGerman{"Gef\u00e4llt dir dieses Spiel?", "Tippe auf einen Stern", "Sp\u00e4ter", "Spiel verlassen?", "Ja",
-                                   "Nein", "Darf das Spiel die Kamera benutzen?", "Erlauben", "Ablehnen"};
-  static const DialogTexts kRussian{"\u0422\u0435\u0431\u0435 \u043d\u0440\u0430\u0432\u0438\u0442\u0441\u044f \u044d\u0442\u0430 \u0438\u0433\u0440\u0430?",
-                                    "\u041d\u0430\u0436\u043c\u0438 \u043d\u0430 \u0437\u0432\u0435\u0437\u0434\u0443",
-                                    "\u041f\u043e\u0437\u0436\u0435",
-                                    "\u0412\u044b\u0439\u0442\u0438 \u0438\u0437 \u0438\u0433\u0440\u044b?",
-                                    "\u0414\u0430", "\u041d\u0435\u0442",
-                                    "\u041c\u043e\u0436\u043d\u043e \u0438\u0441\u043f\u043e\u043b\u044c\u0437\u043e\u0432\u0430\u0442\u044c \u043a\u0430\u043c\u0435\u0440\u0443?",
-                                    "\u0420\u0430\u0437\u0440\u0435\u0448\u0438\u0442\u044c", "\u0417\u0430\u043f\u0440\u0435\u0442\u0438\u0442\u044c"};
-  static const DialogTexts kSpanish{"\u00bfTe gusta este juego?", "Toca una estrella para valorarlo", "M\u00e1s tarde", "\u00bfSalir del juego?",
-                                    "S\u00ed", "No", "\u00bfPuede este juego usar la c\u00e1mara?", "Permitir", "Denegar"};
+  static const DialogTexts kEnglish{"Do you like this game?",
+                                    "Tap a star to rate it",
+                                    "Later",
+                                    "Leave the game?",
+                                    "Yes",
+                                    "No",
+                                    "May this game use the camera?",
+                                    "Allow",
+                                    "Deny"};
+  static const DialogTexts kFrench{"Tu aimes ce jeu ?",
+                                   "Touche une \u00e9toile pour le noter",
+                                   "Plus tard",
+                                   "Quitter le jeu ?",
+                                   "Oui",
+                                   "Non",
+                                   "Ce jeu peut-il utiliser la cam\u00e9ra ?",
+                                   "Autoriser",
+                                   "Refuser"};
+  static const DialogTexts kGerman{"Gef\u00e4llt dir dieses Spiel?",
+                                   "Tippe auf einen Stern",
+                                   "Sp\u00e4ter",
+                                   "Spiel verlassen?",
+                                   "Ja",
+                                   "Nein",
+                                   "Darf das Spiel die Kamera benutzen?",
+                                   "Erlauben",
+                                   "Ablehnen"};
+  static const DialogTexts kRussian{
+      "\u0422\u0435\u0431\u0435 \u043d\u0440\u0430\u0432\u0438\u0442\u0441\u044f \u044d\u0442\u0430 \u0438\u0433\u0440\u0430?",
+      "\u041d\u0430\u0436\u043c\u0438 \u043d\u0430 \u0437\u0432\u0435\u0437\u0434\u0443",
+      "\u041f\u043e\u0437\u0436\u0435",
+      "\u0412\u044b\u0439\u0442\u0438 \u0438\u0437 \u0438\u0433\u0440\u044b?",
+      "\u0414\u0430",
+      "\u041d\u0435\u0442",
+      "\u041c\u043e\u0436\u043d\u043e \u0438\u0441\u043f\u043e\u043b\u044c\u0437\u043e\u0432\u0430\u0442\u044c "
+      "\u043a\u0430\u043c\u0435\u0440\u0443?",
+      "\u0420\u0430\u0437\u0440\u0435\u0448\u0438\u0442\u044c",
+      "\u0417\u0430\u043f\u0440\u0435\u0442\u0438\u0442\u044c"};
+  static const DialogTexts kSpanish{"\u00bfTe gusta este juego?",
+                                    "Toca una estrella para valorarlo",
+                                    "M\u00e1s tarde",
+                                    "\u00bfSalir del juego?",
+                                    "S\u00ed",
+                                    "No",
+                                    "\u00bfPuede este juego usar la c\u00e1mara?",
+                                    "Permitir",
+                                    "Denegar"};
   switch (language) {
     case 14:
       return kFrench;
@@ -202,7 +234,8 @@ void ZelkAdsPlugin::SharedImage(const std::string& titleOrUrl, const std::string
 
 void ZelkAdsPlugin::CheckPermissionCamera() {
   const DialogTexts& t = TextsFor(10);
-  OpenDialog("CameraDialog", t.cameraTitle, "", {{t.allow, kYes, ui::kMint}, {t.deny, kNo, ui::kPink}}, "OnCheckPermissionCamera");
+  OpenDialog("CameraDialog", t.cameraTitle, "", {{t.allow, kYes, ui::kMint}, {t.deny, kNo, ui::kPink}},
+             "OnCheckPermissionCamera");
 }
 
 void ZelkAdsPlugin::AppQuitTry(int language) {
@@ -250,14 +283,16 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
   if (starRow) {
     // Four or five stars: the player likes it (yes); fewer: no.
     for (int i = 0; i < 5; ++i)
-      ui::PushButton(body, "Star" + std::to_string(i + 1), "\u2605", {84, 84}, {-200.0f + 100 * i, -10}, ui::kSun,
-                     [answer, i] { answer(i >= 3 ? kYes : kNo); }, 52, ui::kOrange);
+      ui::PushButton(
+          body, "Star" + std::to_string(i + 1), "\u2605", {84, 84}, {-200.0f + 100 * i, -10}, ui::kSun,
+          [answer, i] { answer(i >= 3 ? kYes : kNo); }, 52, ui::kOrange);
   }
   float y = starRow ? -120 : -70;
   float x = -(static_cast<float>(choices.size()) - 1) * 120;
   for (const Choice& c : choices) {
     int value = c.answer;
-    ui::PushButton(body, c.label, c.label, {200, 70}, {x, y}, c.color, [answer, value] { answer(value); }, 30);
+    ui::PushButton(
+        body, c.label, c.label, {200, 70}, {x, y}, c.color, [answer, value] { answer(value); }, 30);
     x += 240;
   }
 }

@@ -67,8 +67,8 @@ class ZelkAdsPlugin final : public engine::JavaClassObject {
   };
   // A dialog with a title, a line and buttons; the button pressed is `answer`ed as
   // `callback`, or nothing when `callback` is empty.
-  void OpenDialog(const std::string& name, const std::string& title, const std::string& line,
-                  const std::vector<Choice>& choices, const char* callback, bool starRow = false);
+  void OpenDialog(const std::string& name, const std::string& title, const std::string& line, const std::vector<Choice>& choices,
+                  const char* callback, bool starRow = false);
   void CloseDialog();
   void ReportFault(const std::string& where, const std::string& message);
 

@@ -33,12 +33,14 @@ std::string StatusName(EAdUnitLoadStatus status) {
 
 // What a load failure code means, for a reader of the screen.
 std::string FailureName(int code) {
-  static constexpr const char* kNames[] = {"internal error", "invalid request", "network error", "no fill",
-                                           "reloaded too often", "server error", "network not started",
-                                           "network start failed", "invalid argument", "video player error",
-                                           "start check failed", "ad blocker"};
-  if (code == ExampleAdUnit::kRefusedLoad) return "refused by the unit: level locked or ad still held (" + std::to_string(code) + ")";
-  if (code >= 0 && code < static_cast<int>(std::size(kNames))) return std::string(kNames[code]) + " (" + std::to_string(code) + ")";
+  static constexpr const char* kNames[] = {
+      "internal error",     "invalid request",    "network error",       "no fill",
+      "reloaded too often", "server error",       "network not started", "network start failed",
+      "invalid argument",   "video player error", "start check failed",  "ad blocker"};
+  if (code == ExampleAdUnit::kRefusedLoad)
+    return "refused by the unit: level locked or ad still held (" + std::to_string(code) + ")";
+  if (code >= 0 && code < static_cast<int>(std::size(kNames)))
+    return std::string(kNames[code]) + " (" + std::to_string(code) + ")";
   return "code " + std::to_string(code);
 }
 
@@ -204,8 +206,8 @@ nlohmann::json ToJson(const SdkState& s) {
     for (const auto& u : a.units) {
       json locks = json::array();
       for (const auto& l : u.locks) locks.push_back({{"price", l.price}, {"secondsLeft", l.secondsLeft}});
-      units.push_back({{"network", u.network}, {"status", u.status}, {"price", u.price}, {"locks", locks},
-                       {"lastFailure", u.lastFailure}});
+      units.push_back(
+          {{"network", u.network}, {"status", u.status}, {"price", u.price}, {"locks", locks}, {"lastFailure", u.lastFailure}});
     }
     adTypes.push_back(
         {{"type", EAdUnitType::Name(a.type)},

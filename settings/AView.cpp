@@ -12,8 +12,8 @@ namespace Zelk::Setting {
 namespace {
 
 constexpr float kPortraitShare = 0.8f;
-constexpr float kSlideUpSpeed = 2.33f;    // about 0.43 s
-constexpr float kSlideDownSpeed = 3.4f;   // about 0.29 s
+constexpr float kSlideUpSpeed = 2.33f;   // about 0.43 s
+constexpr float kSlideDownSpeed = 3.4f;  // about 0.29 s
 constexpr float kDownY = -1;
 constexpr float kUpY = 1;
 

@@ -22,13 +22,12 @@ namespace {
 
 // The engine's system-language numbering, 0 to 42.
 constexpr std::array<std::string_view, 43> kSystemLanguages{
-    "Afrikaans",  "Arabic",     "Basque",        "Belarusian", "Bulgarian",         "Catalan",
-    "Chinese",    "Czech",      "Danish",        "Dutch",      "English",           "Estonian",
-    "Faroese",    "Finnish",    "French",        "German",     "Greek",             "Hebrew",
-    "Hungarian",  "Icelandic",  "Indonesian",    "Italian",    "Japanese",          "Korean",
-    "Latvian",    "Lithuanian", "Norwegian",     "Polish",     "Portuguese",        "Romanian",
-    "Russian",    "SerboCroatian", "Slovak",     "Slovenian",  "Spanish",           "Swedish",
-    "Thai",       "Turkish",    "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
     "Unknown"};
 
 constexpr float kColumnX = 0.55f;

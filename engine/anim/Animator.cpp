@@ -49,9 +49,7 @@ bool Animator::GetBool(std::string_view name) const {
   return parameters_[i];
 }
 
-bool Animator::HasParameter(std::string_view name) const {
-  return controller_ && controller_->FindParameter(name) >= 0;
-}
+bool Animator::HasParameter(std::string_view name) const { return controller_ && controller_->FindParameter(name) >= 0; }
 
 void Animator::SetSpeed(float speed) { speed_ = speed > 0 ? speed : 0; }
 
@@ -182,8 +180,8 @@ void Animator::ApplyPose() {
   const AnimClip& clip = controller_->states[state_].clip;
   float at = 0;
   if (clip.length > 0)
-    at = static_cast<float>(clip.loop ? std::fmod(time_, static_cast<double>(clip.length))
-                                      : std::min<double>(time_, clip.length));
+    at =
+        static_cast<float>(clip.loop ? std::fmod(time_, static_cast<double>(clip.length)) : std::min<double>(time_, clip.length));
   for (const AnimCurve& curve : clip.curves) {
     GameObject* o = Target(curve.binding);
     if (!o) continue;
@@ -219,8 +217,7 @@ GameObject* Animator::Target(int binding) {
   std::string missing;
   if (!o) {
     missing = "no object '" + what.path + "'";
-  } else if ((what.channel >= AnimChannel::ColorR && what.channel <= AnimChannel::ColorA) &&
-             !o->GetComponent<IAnimatedColor>()) {
+  } else if ((what.channel >= AnimChannel::ColorR && what.channel <= AnimChannel::ColorA) && !o->GetComponent<IAnimatedColor>()) {
     missing = "nothing with a colour on '" + what.path + "'";
   } else if (what.channel == AnimChannel::Sprite && !o->GetComponent<IAnimatedSprite>()) {
     missing = "nothing with a sprite on '" + what.path + "'";
@@ -340,8 +337,7 @@ void Animator::Write(GameObject& o, AnimChannel channel, float value) {
 
 std::shared_ptr<const Sprite> Animator::LoadSprite(const std::string& path) {
   auto sprite = engine().Module<Resources>().Load<Sprite>(path);
-  if (!sprite)
-    Log::Warning("animator on '" + gameObject().Path() + "' (" + controller_->source + "): no sprite '" + path + "'");
+  if (!sprite) Log::Warning("animator on '" + gameObject().Path() + "' (" + controller_->source + "): no sprite '" + path + "'");
   return sprite;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Json.h"
@@ -121,8 +121,7 @@ class ControllerParser {
     if (!value.is_object()) Fail(at, "expected an object");
     AnimState s;
     const json* name = Member(value, "name");
-    if (!name || !name->is_string() || name->get_ref<const std::string&>().empty())
-      Fail(at + ".name", "expected a state name");
+    if (!name || !name->is_string() || name->get_ref<const std::string&>().empty()) Fail(at + ".name", "expected a state name");
     s.name = name->get<std::string>();
     if (s.name == "*") Fail(at + ".name", "'*' stands for any state and cannot name one");
     if (ctl_->FindState(s.name) >= 0) Fail(at + ".name", "a second state named '" + s.name + "'");
@@ -157,8 +156,7 @@ class ControllerParser {
         ev.time = Number(*t, w + ".time");
         if (ev.time < 0) Fail(w + ".time", "must not be negative");
         const json* f = Member(e, "function");
-        if (!f || !f->is_string() || f->get_ref<const std::string&>().empty())
-          Fail(w + ".function", "expected a method name");
+        if (!f || !f->is_string() || f->get_ref<const std::string&>().empty()) Fail(w + ".function", "expected a method name");
         ev.function = f->get<std::string>();
         lastTime = std::max(lastTime, ev.time);
         s.clip.events.push_back(std::move(ev));
@@ -170,8 +168,7 @@ class ControllerParser {
     s.clip.length = lastTime;
     if (auto* v = Member(value, "length")) {
       s.clip.length = Number(*v, where + ".length");
-      if (s.clip.length < kMinClipLength)
-        Fail(where + ".length", "must be at least 0.001 seconds");
+      if (s.clip.length < kMinClipLength) Fail(where + ".length", "must be at least 0.001 seconds");
       if (s.clip.length < lastTime) Fail(where + ".length", "shorter than its last key or event");
     }
     // A loop a hair long would run its pass over and over within every frame.
@@ -216,8 +213,7 @@ class ControllerParser {
     return static_cast<int>(b.size()) - 1;
   }
 
-  void ReadCurve(const json& value, const std::string& where, AnimClip& clip, std::vector<int>& keyed,
-                 float& lastTime) {
+  void ReadCurve(const json& value, const std::string& where, AnimClip& clip, std::vector<int>& keyed, float& lastTime) {
     Object(value, where, {"path", "property", "keys"});
     std::string path;
     if (auto* p = Member(value, "path")) {
@@ -229,12 +225,10 @@ class ControllerParser {
     if (!prop || !prop->is_string()) Fail(where + ".property", "expected a property name");
     const Property* property = FindProperty(prop->get_ref<const std::string&>());
     if (!property)
-      Fail(where + ".property",
-           "unknown property '" + prop->get<std::string>() +
-               "' (position, position.x/y/z, scale, scale.x/y/z, rotation, color, alpha, active, sprite)");
+      Fail(where + ".property", "unknown property '" + prop->get<std::string>() +
+                                    "' (position, position.x/y/z, scale, scale.x/y/z, rotation, color, alpha, active, sprite)");
     const json* keys = Member(value, "keys");
-    if (!keys || !keys->is_array() || keys->empty())
-      Fail(where + ".keys", "expected a non-empty array of [time, value]");
+    if (!keys || !keys->is_array() || keys->empty()) Fail(where + ".keys", "expected a non-empty array of [time, value]");
 
     // Components the keys write: fixed for numbers, from the first key for vectors; a
     // single number for "scale" scales x and y alike, as templates write it.
@@ -249,10 +243,9 @@ class ControllerParser {
       else if (v && v->is_number() && !isColor)
         uniform = true, width = 2;
       else
-        Fail(where + ".keys[0]", isColor ? "expected [time, [r, g, b]] or [time, [r, g, b, a]]"
-                                         : "expected [time, [x, y]] or [time, [x, y, z]]");
-      if (uniform && property->name != "scale")
-        Fail(where + ".keys[0]", "expected [time, [x, y]] or [time, [x, y, z]]");
+        Fail(where + ".keys[0]",
+             isColor ? "expected [time, [r, g, b]] or [time, [r, g, b, a]]" : "expected [time, [x, y]] or [time, [x, y, z]]");
+      if (uniform && property->name != "scale") Fail(where + ".keys[0]", "expected [time, [x, y]] or [time, [x, y, z]]");
     }
     std::vector<AnimCurve> curves;
     for (std::size_t c = 0; c < width; ++c) {
@@ -301,8 +294,7 @@ class ControllerParser {
             for (auto& c : curves) c.times.push_back(t), c.values.push_back(u);
             break;
           }
-          if (!v.is_array() || v.size() != width)
-            Fail(wv, "expected " + std::to_string(width) + " numbers, like the first key");
+          if (!v.is_array() || v.size() != width) Fail(wv, "expected " + std::to_string(width) + " numbers, like the first key");
           for (std::size_t c = 0; c < width; ++c) {
             curves[c].times.push_back(t);
             curves[c].values.push_back(Number(v[c], wv + "[" + std::to_string(c) + "]"));
@@ -339,8 +331,7 @@ class ControllerParser {
     }
     if (t.conditions.empty() && !t.hasExitTime)
       Fail(where, "needs conditions or an exitTime, or it would fire at once every frame");
-    if (t.from == AnimTransition::kAnyState && t.conditions.empty())
-      Fail(where, "a transition from any state needs conditions");
+    if (t.from == AnimTransition::kAnyState && t.conditions.empty()) Fail(where, "a transition from any state needs conditions");
     ctl_->transitions.push_back(std::move(t));
   }
 

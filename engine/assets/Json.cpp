@@ -8,8 +8,7 @@ nlohmann::json ParseJson(std::string_view text, const std::string& file) {
   using json = nlohmann::json;
   struct TooDeep {};
   const json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxJsonDepth)
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= kMaxJsonDepth)
       throw TooDeep{};
     return true;
   };

@@ -117,8 +117,7 @@ Resources::Resources(Engine& engine) : engine_(engine) {
     float scale = texture->scale;
     auto s = Sprite::Create(std::move(texture), std::nullopt, {0.5f, 0.5f}, scale);
     s->name = Stem(f.path);
-    if (auto settings = r.Locate(f.path + ".sprite", {".json"}))
-      ApplySpriteSettings(*s, settings->file, settings->Read(), scale);
+    if (auto settings = r.Locate(f.path + ".sprite", {".json"})) ApplySpriteSettings(*s, settings->file, settings->Read(), scale);
     return s;
   });
   RegisterLoader<AudioClip>("audio clip", {".wav"}, [](Resources&, const ResourceFile& f) {

@@ -20,6 +20,7 @@
 // The files under the root are listed once, when the first resource is looked for;
 // a path is then found in that list without asking the file system (a file added
 // later is still found, by asking it).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,7 +28,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -162,7 +162,7 @@ class Resources final : public EngineModule {
   bool listed_ = false;
   float pictureScale_ = 1;
   std::string pictureSuffix_;  // "@1.5x" for 1.5, empty for 1
-  std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
+  std::vector<Key> loading_;   // loads in progress, outermost first: a file that needs itself is a cycle
 };
 
 }  // namespace engine

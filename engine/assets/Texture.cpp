@@ -13,7 +13,10 @@ std::uint64_t Texture::NextId() {
 }
 
 Texture::Texture(int width, int height, Color32 fill)
-    : width_(width), height_(height), id_(NextId()), pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), fill) {
+    : width_(width),
+      height_(height),
+      id_(NextId()),
+      pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), fill) {
   if (width <= 0 || height <= 0) throw Error("texture size must be positive");
   MarkAllDirty();
 }
@@ -120,7 +123,8 @@ void Texture::SetPixels(IntRect b, std::span<const Color> in) {
   CheckBlock(b, in.size());
   std::vector<Color32>& px = Pixels();
   for (int row = 0; row < b.h; ++row)
-    for (int col = 0; col < b.w; ++col) px[Index(b.x + col, b.y + row)] = in[static_cast<std::size_t>(row) * b.w + col].ToColor32();
+    for (int col = 0; col < b.w; ++col)
+      px[Index(b.x + col, b.y + row)] = in[static_cast<std::size_t>(row) * b.w + col].ToColor32();
   MarkDirty(b);
 }
 

@@ -100,7 +100,7 @@ class Texture final {
   // Decoding is bookkeeping of a picture that does not change: const textures decode.
   mutable std::vector<Color32> pixels_;
   PixelSource source_;
-  mutable bool pending_ = false;          // pixels to be decoded from source_
+  mutable bool pending_ = false;         // pixels to be decoded from source_
   mutable std::uint64_t decodedAt_ = 0;  // version_ when they were
   mutable IntRect dirty_;
   std::shared_ptr<const void> alive_ = std::make_shared<char>();

@@ -7,8 +7,8 @@ namespace engine {
 
 struct AudioClip {
   std::string name;
-  std::string path;   // file the backend decodes (WAV)
-  float length = 0;   // seconds
+  std::string path;  // file the backend decodes (WAV)
+  float length = 0;  // seconds
 };
 
 enum class AudioGroup { Music, Effects };

@@ -33,9 +33,10 @@ class Delegate<R(A...)> {
   Delegate() = default;
 
   template <class T>
-  Delegate(T* object, R (T::*method)(A...)) : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
-                                              object_(ObjectAddress(object)),
-                                              type_(typeid(T)) {
+  Delegate(T* object, R (T::*method)(A...))
+      : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }),
+        object_(ObjectAddress(object)),
+        type_(typeid(T)) {
     StoreMethod(method);
   }
 
@@ -47,9 +48,12 @@ class Delegate<R(A...)> {
     StoreMethod(method);
   }
 
+  // Laid out by hand: clang-format 14 puts requires clauses and template lambdas out of shape.
+  // clang-format off
   template <class F>
     requires(!std::is_same_v<std::decay_t<F>, Delegate> && std::is_invocable_r_v<R, F&, A...>)
   Delegate(F&& f) : fn_(std::forward<F>(f)), identity_(NextIdentity()) {}
+  // clang-format on
 
   R operator()(A... a) const { return fn_(std::forward<A>(a)...); }
   explicit operator bool() const { return static_cast<bool>(fn_); }

@@ -39,9 +39,12 @@ class Ref {
     if (target) token_ = target->Token();
   }
   Ref(T& target) : Ref(&target) {}
+  // Laid out by hand: clang-format 14 puts requires clauses and template lambdas out of shape.
+  // clang-format off
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  // clang-format on
 
   T* Get() const { return token_.expired() ? nullptr : target_; }
   explicit operator bool() const { return Get() != nullptr; }

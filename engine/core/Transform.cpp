@@ -26,7 +26,8 @@ glm::vec3 ToEuler(glm::quat q) {
 glm::quat FromEuler(glm::vec3 d) {
   // Unity's order: z, then x, then y.
   glm::vec3 r = glm::radians(d);
-  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 }  // namespace
@@ -36,8 +37,7 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = FromEu
 
 glm::mat4 Transform::localToWorldMatrix() const {
   glm::mat4 m = Trs(localPosition_, localRotation_, localScale_);
-  for (const Transform* p = parent(); p; p = p->parent())
-    m = Trs(p->localPosition_, p->localRotation_, p->localScale_) * m;
+  for (const Transform* p = parent(); p; p = p->parent()) m = Trs(p->localPosition_, p->localRotation_, p->localScale_) * m;
   return m;
 }
 

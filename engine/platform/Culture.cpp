@@ -1,7 +1,7 @@
 #include "engine/platform/Culture.h"
 
-#include <clocale>
 #include <locale.h>
+#include <clocale>
 
 #include <map>
 #include <mutex>

@@ -50,9 +50,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 // A line break in a header or field name would let a value smuggle in headers of
 // its own.
-bool IsSafeText(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
+bool IsSafeText(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
 
 bool IsSafeName(std::string_view name) {
   return !name.empty() && IsSafeText(name) && name.find_first_of(":; \t") == std::string_view::npos;
@@ -103,10 +101,8 @@ struct CurlHttpClient::Impl {
   HttpRequestId lastId = 0;
   bool polling = false;
 
-  std::string Setup(Transfer& t, const std::string& url, const HttpFormFields* form,
-                    const HttpHeaders& headers);
-  HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers,
-                      HttpCallback done);
+  std::string Setup(Transfer& t, const std::string& url, const HttpFormFields* form, const HttpHeaders& headers);
+  HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers, HttpCallback done);
   std::unique_ptr<Transfer> Take(HttpRequestId id);
   // Starts the next leg of a transfer answered with a redirect; false when it ends
   // here (no redirect, or one refused: then setupError says why).
@@ -165,8 +161,8 @@ std::string CurlHttpClient::Impl::Setup(Transfer& t, const std::string& url, con
   return "";
 }
 
-HttpRequestId CurlHttpClient::Impl::Start(const std::string& url, const HttpFormFields* form,
-                                          const HttpHeaders& headers, HttpCallback done) {
+HttpRequestId CurlHttpClient::Impl::Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers,
+                                          HttpCallback done) {
   auto t = std::make_unique<Transfer>();
   t->id = ++lastId;
   t->done = std::move(done);
@@ -201,9 +197,9 @@ bool CurlHttpClient::Impl::FollowRedirect(Transfer& t) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
   if (!IsRedirect(status) || !location) return false;  // a redirect with nowhere to go is the answer
-  const std::string next = location;  // owned by the handle, which is about to change
-  std::string why = t.redirects >= options.maxRedirects ? "too many redirects"
-                                                        : RedirectRefusal(t.url, next, status, t.sendsForm);
+  const std::string next = location;                   // owned by the handle, which is about to change
+  std::string why =
+      t.redirects >= options.maxRedirects ? "too many redirects" : RedirectRefusal(t.url, next, status, t.sendsForm);
   if (!why.empty()) {
     t.setupError = "redirect to " + next + " refused: " + why;
     return false;
@@ -218,8 +214,7 @@ bool CurlHttpClient::Impl::FollowRedirect(Transfer& t) {
   t.url = next;
   t.body.clear();
   t.errorBuffer[0] = '\0';
-  if (curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str()) != CURLE_OK ||
-      curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+  if (curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str()) != CURLE_OK || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
     t.setupError = "cannot follow the redirect to " + next;
     return false;
   }
@@ -261,8 +256,7 @@ CurlHttpClient::~CurlHttpClient() {
   curl_multi_cleanup(impl_->multi);
 }
 
-HttpRequestId CurlHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers,
-                                   HttpCallback done) {
+HttpRequestId CurlHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) {
   return impl_->Start(url, &form, headers, std::move(done));
 }
 

@@ -41,15 +41,15 @@ using L = SystemLanguage;
 // Serbian, Croatian and Bosnian are the one Serbo-Croatian of the numbering; the
 // three Norwegian codes are one Norwegian.
 constexpr LanguageCode kLanguages[] = {
-    {"af", L::Afrikaans},     {"ar", L::Arabic},     {"eu", L::Basque},     {"be", L::Belarusian}, {"bg", L::Bulgarian},
-    {"ca", L::Catalan},       {"cs", L::Czech},      {"da", L::Danish},     {"nl", L::Dutch},      {"en", L::English},
-    {"et", L::Estonian},      {"fo", L::Faroese},    {"fi", L::Finnish},    {"fr", L::French},     {"de", L::German},
-    {"el", L::Greek},         {"he", L::Hebrew},     {"iw", L::Hebrew},     {"hu", L::Hungarian},  {"is", L::Icelandic},
-    {"id", L::Indonesian},    {"in", L::Indonesian}, {"it", L::Italian},    {"ja", L::Japanese},   {"ko", L::Korean},
-    {"lv", L::Latvian},       {"lt", L::Lithuanian}, {"nb", L::Norwegian},  {"nn", L::Norwegian},  {"no", L::Norwegian},
-    {"pl", L::Polish},        {"pt", L::Portuguese}, {"ro", L::Romanian},   {"ru", L::Russian},    {"sh", L::SerboCroatian},
-    {"sr", L::SerboCroatian}, {"hr", L::SerboCroatian}, {"bs", L::SerboCroatian}, {"sk", L::Slovak}, {"sl", L::Slovenian},
-    {"es", L::Spanish},       {"sv", L::Swedish},    {"th", L::Thai},       {"tr", L::Turkish},    {"uk", L::Ukrainian},
+    {"af", L::Afrikaans},     {"ar", L::Arabic},        {"eu", L::Basque},        {"be", L::Belarusian}, {"bg", L::Bulgarian},
+    {"ca", L::Catalan},       {"cs", L::Czech},         {"da", L::Danish},        {"nl", L::Dutch},      {"en", L::English},
+    {"et", L::Estonian},      {"fo", L::Faroese},       {"fi", L::Finnish},       {"fr", L::French},     {"de", L::German},
+    {"el", L::Greek},         {"he", L::Hebrew},        {"iw", L::Hebrew},        {"hu", L::Hungarian},  {"is", L::Icelandic},
+    {"id", L::Indonesian},    {"in", L::Indonesian},    {"it", L::Italian},       {"ja", L::Japanese},   {"ko", L::Korean},
+    {"lv", L::Latvian},       {"lt", L::Lithuanian},    {"nb", L::Norwegian},     {"nn", L::Norwegian},  {"no", L::Norwegian},
+    {"pl", L::Polish},        {"pt", L::Portuguese},    {"ro", L::Romanian},      {"ru", L::Russian},    {"sh", L::SerboCroatian},
+    {"sr", L::SerboCroatian}, {"hr", L::SerboCroatian}, {"bs", L::SerboCroatian}, {"sk", L::Slovak},     {"sl", L::Slovenian},
+    {"es", L::Spanish},       {"sv", L::Swedish},       {"th", L::Thai},          {"tr", L::Turkish},    {"uk", L::Ukrainian},
     {"vi", L::Vietnamese},
 };
 

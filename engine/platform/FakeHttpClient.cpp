@@ -29,16 +29,15 @@ std::optional<std::string> FakeHttpClient::Request::Field(std::string_view name)
   return std::nullopt;
 }
 
-HttpRequestId FakeHttpClient::Add(std::string method, std::string url, HttpFormFields form,
-                                  HttpHeaders headers, HttpCallback done) {
+HttpRequestId FakeHttpClient::Add(std::string method, std::string url, HttpFormFields form, HttpHeaders headers,
+                                  HttpCallback done) {
   const HttpRequestId id = ++lastId_;
   requests_.push_back({id, std::move(method), std::move(url), std::move(form), std::move(headers)});
   pending_.push_back({id, std::move(done), std::nullopt});
   return id;
 }
 
-HttpRequestId FakeHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers,
-                                   HttpCallback done) {
+HttpRequestId FakeHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) {
   return Add("POST", std::move(url), std::move(form), std::move(headers), std::move(done));
 }
 
@@ -64,8 +63,7 @@ std::vector<FakeHttpClient::Request> FakeHttpClient::Unanswered() const {
   std::vector<Request> out;
   for (const Pending& p : pending_) {
     if (p.answer) continue;
-    auto it =
-        std::find_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.id == p.id; });
+    auto it = std::find_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.id == p.id; });
     out.push_back(*it);
   }
   return out;

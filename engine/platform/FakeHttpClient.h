@@ -51,8 +51,7 @@ class FakeHttpClient final : public HttpClient {
     HttpCallback done;
     std::optional<HttpResponse> answer;
   };
-  HttpRequestId Add(std::string method, std::string url, HttpFormFields form, HttpHeaders headers,
-                    HttpCallback done);
+  HttpRequestId Add(std::string method, std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done);
   Pending* Find(HttpRequestId id);
 
   std::vector<Request> requests_;

@@ -32,8 +32,7 @@ bool Fail(std::vector<std::uint8_t>& out, std::string* error, const std::string&
 
 }  // namespace
 
-bool Gunzip(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::string* error,
-            std::size_t maxOutput) {
+bool Gunzip(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::string* error, std::size_t maxOutput) {
   out.clear();
   if (in.empty()) return true;
 

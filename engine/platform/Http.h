@@ -39,8 +39,7 @@ class HttpClient {
   virtual ~HttpClient() = default;
 
   // Starts a POST of a multipart form; `done` runs from a later Poll.
-  virtual HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers,
-                             HttpCallback done) = 0;
+  virtual HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) = 0;
   virtual HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done) = 0;
   // Drops a request that has not been delivered yet; its callback never runs.
   virtual void Cancel(HttpRequestId id) = 0;

@@ -92,11 +92,14 @@ inline JavaValue ToJava(float v) { return v; }
 inline JavaValue ToJava(const char* v) { return std::string(v); }
 inline JavaValue ToJava(std::string v) { return v; }
 inline JavaValue ToJava(std::vector<std::string> v) { return v; }
+// Laid out by hand: clang-format 14 puts requires clauses and template lambdas out of shape.
+// clang-format off
 template <class T>
   requires std::is_base_of_v<JavaObject, T>
 JavaValue ToJava(std::shared_ptr<T> v) {
   return JavaObjectRef(std::move(v));
 }
+// clang-format on
 
 // An object on the Java side: it answers calls by method name.
 class JavaObject {
@@ -129,9 +132,8 @@ class JavaClassObject : public JavaObject {
   template <class C, class R, class... A>
   void Method(std::string name, R (C::*member)(A...)) {
     C* self = static_cast<C*>(this);
-    AddMethod<R, JavaDecay<A>...>(std::move(name), [self, member](JavaDecay<A>... a) -> R {
-      return (self->*member)(std::move(a)...);
-    });
+    AddMethod<R, JavaDecay<A>...>(std::move(name),
+                                  [self, member](JavaDecay<A>... a) -> R { return (self->*member)(std::move(a)...); });
   }
   // Any callable with Java-typed parameters (a lambda, a std::function).
   template <class F>
@@ -157,6 +159,8 @@ class JavaClassObject : public JavaObject {
     o.params = {JavaTraits<A>::kType...};
     o.result = JavaTraits<R>::kType;
     o.call = [f = std::move(f)](const JavaArgs& args) -> JavaValue {
+      // Laid out by hand: clang-format 14 puts requires clauses and template lambdas out of shape.
+      // clang-format off
       return [&]<std::size_t... I>(std::index_sequence<I...>) -> JavaValue {
         if constexpr (std::is_void_v<R>) {
           f(std::get<A>(args[I])...);
@@ -165,6 +169,7 @@ class JavaClassObject : public JavaObject {
           return JavaValue(f(std::get<A>(args[I])...));
         }
       }(std::index_sequence_for<A...>{});
+      // clang-format on
     };
     methods_.emplace(std::move(name), std::move(o));
   }
@@ -188,9 +193,8 @@ class JavaProxy final : public JavaClassObject {
   }
   template <class C, class R, class... A>
   JavaProxy& Implement(std::string method, C* object, R (C::*member)(A...)) {
-    Method(std::move(method), std::function<R(JavaDecay<A>...)>([object, member](JavaDecay<A>... a) -> R {
-             return (object->*member)(std::move(a)...);
-           }));
+    Method(std::move(method), std::function<R(JavaDecay<A>...)>(
+                                  [object, member](JavaDecay<A>... a) -> R { return (object->*member)(std::move(a)...); }));
     return *this;
   }
 };
@@ -225,9 +229,12 @@ class JavaBridge final : public EngineModule {
     Constructor c;
     c.params = {JavaTraits<A>::kType...};
     c.make = [make = std::move(make)](const JavaArgs& args) -> JavaObjectRef {
+      // Laid out by hand: clang-format 14 puts requires clauses and template lambdas out of shape.
+      // clang-format off
       return [&]<std::size_t... I>(std::index_sequence<I...>) -> JavaObjectRef {
         return make(std::get<A>(args[I])...);
       }(std::index_sequence_for<A...>{});
+      // clang-format on
     };
     std::lock_guard lock(mutex_);
     classes_[className].constructors.push_back(std::move(c));

@@ -21,9 +21,7 @@ std::string MemoryPrefs::GetString(std::string_view key, std::string def) const 
   return s ? *s : def;
 }
 
-void MemoryPrefs::SetInt(std::string_view key, int value) {
-  values_.insert_or_assign(std::string(key), value);
-}
+void MemoryPrefs::SetInt(std::string_view key, int value) { values_.insert_or_assign(std::string(key), value); }
 
 void MemoryPrefs::SetString(std::string_view key, std::string value) {
   values_.insert_or_assign(std::string(key), std::move(value));

@@ -25,7 +25,8 @@ fs::path AsideName(const fs::path& file) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   fs::path aside = file.string() + ".damaged-" + stamp;
   std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = file.string() + ".damaged-" + stamp + "-" + std::to_string(n);
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+    aside = file.string() + ".damaged-" + stamp + "-" + std::to_string(n);
   return aside;
 }
 

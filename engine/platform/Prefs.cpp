@@ -37,8 +37,7 @@ std::filesystem::path DefaultDataDirectory() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {
-    throw Error("cannot create the data directory " + dir.string() + ": " +
-                (ec ? ec.message() : "not a directory"));
+    throw Error("cannot create the data directory " + dir.string() + ": " + (ec ? ec.message() : "not a directory"));
   }
   return dir;
 }

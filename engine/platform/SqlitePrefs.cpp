@@ -12,8 +12,7 @@ namespace {
 
 // Values are stored with their own SQLite type (the column has none), so an int key
 // reads back as INTEGER and a string key as TEXT.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
 class Statement final {
  public:
@@ -69,8 +68,7 @@ void SqlitePrefs::Load() {
   std::string error;
   // WAL plus full sync: a commit is durable when Flush returns, and a crash mid-commit
   // rolls back to the previous flush on the next open.
-  if (!Exec("PRAGMA journal_mode=WAL", &error) || !Exec("PRAGMA synchronous=FULL", &error) ||
-      !Exec(kSchema, &error)) {
+  if (!Exec("PRAGMA journal_mode=WAL", &error) || !Exec("PRAGMA synchronous=FULL", &error) || !Exec(kSchema, &error)) {
     Fail("open", error);
   }
   Statement select(db_, "SELECT key, value FROM prefs", &error);
@@ -106,9 +104,7 @@ bool SqlitePrefs::HasKey(std::string_view key) const { return values_.HasKey(key
 
 int SqlitePrefs::GetInt(std::string_view key, int def) const { return values_.GetInt(key, def); }
 
-std::string SqlitePrefs::GetString(std::string_view key, std::string def) const {
-  return values_.GetString(key, std::move(def));
-}
+std::string SqlitePrefs::GetString(std::string_view key, std::string def) const { return values_.GetString(key, std::move(def)); }
 
 void SqlitePrefs::SetInt(std::string_view key, int value) {
   values_.SetInt(key, value);

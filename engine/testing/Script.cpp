@@ -1,7 +1,7 @@
 #include "engine/testing/Script.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,10 +94,17 @@ class LineParser {
       if (c == '\\') {
         if (++i >= s.size()) Fail("unclosed quote");
         switch (s[i]) {
-          case '"': t.text += '"'; break;
-          case '\\': t.text += '\\'; break;
-          case 'n': t.text += '\n'; break;
-          default: Fail(std::string("unknown escape '\\") + s[i] + "' in a quoted text (\\\", \\\\ or \\n)");
+          case '"':
+            t.text += '"';
+            break;
+          case '\\':
+            t.text += '\\';
+            break;
+          case 'n':
+            t.text += '\n';
+            break;
+          default:
+            Fail(std::string("unknown escape '\\") + s[i] + "' in a quoted text (\\\", \\\\ or \\n)");
         }
         continue;
       }
@@ -125,7 +132,8 @@ class LineParser {
     const char* b = t.text.data();
     const char* e = b + t.text.size();
     auto [end, ec] = std::from_chars(b, e, v);
-    if (!Plain(t) || ec != std::errc() || end != e || !std::isfinite(v)) Fail(std::string("expected ") + what + ", got '" + Shown(t) + "'");
+    if (!Plain(t) || ec != std::errc() || end != e || !std::isfinite(v))
+      Fail(std::string("expected ") + what + ", got '" + Shown(t) + "'");
     return v;
   }
 
@@ -232,7 +240,8 @@ Script Script::Parse(std::string_view text, std::string file) {
         c.pixel.y = p.Integer(t[i++], "pixel Y", 0, 1 << 16);
         if (i >= t.size() || !t[i].colour) p.Fail("expect pixel needs a #rrggbb colour after X Y");
         unsigned rgb = static_cast<unsigned>(std::stoul(t[i++].text, nullptr, 16));
-        c.colour = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 255};
+        c.colour = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+                    255};
         if (i < t.size() && LineParser::Plain(t[i])) c.tolerance = p.Integer(t[i++], "tolerance", 0, 255);
       } else {
         p.Fail("expect needs active, inactive, text or pixel, got '" + what + "'");
@@ -371,7 +380,8 @@ void ScriptRunner::Check(const ScriptCommand& c) {
       failure = "expected " + what + " but the frame is " + std::to_string(size.x) + "x" + std::to_string(size.y);
     } else {
       int worst = std::max({std::abs(got->r - c.colour.r), std::abs(got->g - c.colour.g), std::abs(got->b - c.colour.b)});
-      if (worst > c.tolerance) failure = "expected " + what + " but it is " + Hex(*got) + " (off by " + std::to_string(worst) + ")";
+      if (worst > c.tolerance)
+        failure = "expected " + what + " but it is " + Hex(*got) + " (off by " + std::to_string(worst) + ")";
     }
   } else {
     if (!hooks_.active) Fail(c, "this run cannot look for objects");

@@ -53,8 +53,8 @@ class ScriptError final : public Error {
 };
 
 struct ScriptPoint {
-  glm::vec2 pixel{0, 0};   // top-left origin, when `object` is empty
-  std::string object;      // path of the object whose centre is meant
+  glm::vec2 pixel{0, 0};  // top-left origin, when `object` is empty
+  std::string object;     // path of the object whose centre is meant
   friend bool operator==(const ScriptPoint&, const ScriptPoint&) = default;
 };
 
@@ -74,15 +74,15 @@ struct ScriptCommand {
     Quit
   };
   Kind kind = Kind::Wait;
-  ScriptPoint from;               // press, move, release, tap; drag's start
-  ScriptPoint to;                 // drag's end
-  bool hasPoint = true;           // false for a release without a point
-  float seconds = 0;              // wait, drag
-  std::string name;               // screenshot; the object of an expectation
-  std::string text;               // expect text
-  glm::ivec2 pixel{0, 0};         // expect pixel, top-left origin
-  Color32 colour;                 // expect pixel (alpha 255)
-  int tolerance = 24;             // expect pixel, per channel
+  ScriptPoint from;        // press, move, release, tap; drag's start
+  ScriptPoint to;          // drag's end
+  bool hasPoint = true;    // false for a release without a point
+  float seconds = 0;       // wait, drag
+  std::string name;        // screenshot; the object of an expectation
+  std::string text;        // expect text
+  glm::ivec2 pixel{0, 0};  // expect pixel, top-left origin
+  Color32 colour;          // expect pixel (alpha 255)
+  int tolerance = 24;      // expect pixel, per channel
   int line = 0;
 };
 

@@ -89,8 +89,7 @@ struct HitWalk {
       if (!blocks || !g->enabled() || !g->raycastTarget) continue;
       Rect r = g->LocalRect(rect);
       const glm::vec4& pad = g->touchPadding;
-      if (Contains(Corners(m, r.x - pad.x, r.y - pad.y, r.width + pad.x + pad.z, r.height + pad.y + pad.w), point))
-        hit = true;
+      if (Contains(Corners(m, r.x - pad.x, r.y - pad.y, r.width + pad.x + pad.z, r.height + pad.y + pad.w), point)) hit = true;
     }
     if (hit) hits.push_back(&o);
     if (masked && rect) {

@@ -2,10 +2,10 @@
 // game's own source assets) and built into a detached object tree, every field read
 // by the game's and the engine's component readers. Errors are fine; crashes, hangs
 // and leaks are not.
+#include "engine/assets/Template.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiation.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/Template.h"
 #include "engine/testing/Harness.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GameRegistration.h"

@@ -27,8 +27,8 @@ using engine::Color;
 // painter's stamp (DrawingLanes.cpp) keeps exactly this order and these draws, so
 // a seeded source paints the same pixels either way.
 template <class Rng, bool Sticker>
-void Stamp(Color* pixels, int width, int height, const Color* brush, int r, int cx, int cy, Color col,
-           const Color* stiker, Rng& rng) {
+void Stamp(Color* pixels, int width, int height, const Color* brush, int r, int cx, int cy, Color col, const Color* stiker,
+           Rng& rng) {
   if (r <= 0) return;
   const Range1 ys = ClipStamp(cy, r, height);
   const Range1 xs = ClipStamp(cx, r, width);
@@ -56,8 +56,7 @@ void Stamp(Color* pixels, int width, int height, const Color* brush, int r, int 
       if (t > 1.0f) t = 1.0f;
       const float qa = base.a + (target.a - base.a) * t;
       if (qa >= 0.75f) {
-        p = {base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t, base.b + (target.b - base.b) * t,
-             1.0f};
+        p = {base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t, base.b + (target.b - base.b) * t, 1.0f};
       }
     }
   }
@@ -65,8 +64,8 @@ void Stamp(Color* pixels, int width, int height, const Color* brush, int r, int 
 
 // The engine's default source is final, so its calls can be made directly.
 template <bool Sticker>
-void StampWith(engine::Random& random, Color* pixels, int width, int height, const Color* brush, int r, int cx,
-               int cy, Color col, const Color* stiker) {
+void StampWith(engine::Random& random, Color* pixels, int width, int height, const Color* brush, int r, int cx, int cy, Color col,
+               const Color* stiker) {
   if (auto* fast = dynamic_cast<engine::DefaultRandom*>(&random))
     Stamp<engine::DefaultRandom, Sticker>(pixels, width, height, brush, r, cx, cy, col, stiker, *fast);
   else
@@ -76,8 +75,7 @@ void StampWith(engine::Random& random, Color* pixels, int width, int height, con
 void CheckStamp(std::size_t pixels, int width, int height, std::size_t brush, int rad) {
   if (width < 0 || height < 0 || pixels < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw engine::Error("Drawing: pixel block smaller than its size");
-  if (rad > 0 && brush < static_cast<std::size_t>(4) * rad * rad)
-    throw engine::Error("Drawing: brush smaller than its radius");
+  if (rad > 0 && brush < static_cast<std::size_t>(4) * rad * rad) throw engine::Error("Drawing: brush smaller than its radius");
 }
 
 }  // namespace
@@ -113,25 +111,21 @@ std::span<engine::Color> Drawing::fDrawPoint(std::span<engine::Color> texPixels,
                                              std::span<const engine::Color> brush, int rad, int centerX, int centerY,
                                              engine::Color col) {
   CheckStamp(texPixels.size(), texWidth, texHeight, brush.size(), rad);
-  StampWith<false>(GetRandom(), texPixels.data(), texWidth, texHeight, brush.data(), rad, centerX, centerY, col,
-                   nullptr);
+  StampWith<false>(GetRandom(), texPixels.data(), texWidth, texHeight, brush.data(), rad, centerX, centerY, col, nullptr);
   return texPixels;
 }
 
 std::span<engine::Color> Drawing::fDrawPointStiker(std::span<engine::Color> texPixels, int texWidth, int texHeight,
-                                                   std::span<const engine::Color> brush, int rad, int centerX,
-                                                   int centerY, engine::Color col,
-                                                   std::span<const engine::Color> stiker) {
+                                                   std::span<const engine::Color> brush, int rad, int centerX, int centerY,
+                                                   engine::Color col, std::span<const engine::Color> stiker) {
   CheckStamp(texPixels.size(), texWidth, texHeight, brush.size(), rad);
   if (stiker.size() < static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight))
     throw engine::Error("Drawing: sticker block smaller than the pixel block");
-  StampWith<true>(GetRandom(), texPixels.data(), texWidth, texHeight, brush.data(), rad, centerX, centerY, col,
-                  stiker.data());
+  StampWith<true>(GetRandom(), texPixels.data(), texWidth, texHeight, brush.data(), rad, centerX, centerY, col, stiker.data());
   return texPixels;
 }
 
-engine::Texture& Drawing::PaintLine(int index, glm::vec2 to, glm::vec2 from, float rad, engine::Color col,
-                                    engine::Texture& tex) {
+engine::Texture& Drawing::PaintLine(int index, glm::vec2 to, glm::vec2 from, float rad, engine::Color col, engine::Texture& tex) {
   return drawing::PaintSegment(index, to, from, rad, col, tex, nullptr);
 }
 

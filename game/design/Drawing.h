@@ -28,8 +28,7 @@ class Drawing final {
   // Paints the segment from `from` to `to` (texture pixels) with colour `col`
   // and writes only the segment's block back to `tex` (marking just that block
   // dirty). Returns `tex`; the caller uploads it.
-  static engine::Texture& PaintLine(int index, glm::vec2 to, glm::vec2 from, float rad, engine::Color col,
-                                    engine::Texture& tex);
+  static engine::Texture& PaintLine(int index, glm::vec2 to, glm::vec2 from, float rad, engine::Color col, engine::Texture& tex);
   // The same, revealing `stiker` (at least the size of `tex`) instead of `col`;
   // `col` still goes where the car picture is nearly transparent.
   static engine::Texture& PaintLineStiker(int index, glm::vec2 to, glm::vec2 from, float rad, engine::Color col,
@@ -43,9 +42,8 @@ class Drawing final {
                                              engine::Color col);
   // The sticker stamp; `stiker` is the sticker's block, laid out like texPixels.
   static std::span<engine::Color> fDrawPointStiker(std::span<engine::Color> texPixels, int texWidth, int texHeight,
-                                                   std::span<const engine::Color> brush, int rad, int centerX,
-                                                   int centerY, engine::Color col,
-                                                   std::span<const engine::Color> stiker);
+                                                   std::span<const engine::Color> brush, int rad, int centerX, int centerY,
+                                                   engine::Color col, std::span<const engine::Color> stiker);
 
   // clamp01(360 ^ (-0.01 - (distance / inRadius) ^ 2.5)); deterministic despite the name.
   static float GaussFalloffRandom(float distance, float inRadius);

@@ -251,8 +251,7 @@ ZELK_LANES void PaintOne(float& r, float& g, float& b, float& a, const Color32* 
 // A core run with numbers taken one by one: `next` is called once per drawing
 // pixel. `at` is the run's first plane index; `sst` and `ba` start at its first pixel.
 template <bool Sticker, class Next>
-ZELK_LANES void CoreRunDrawn(const SegmentWork& w, std::ptrdiff_t at, const Color32* sst, const float* ba, int len,
-                             Next&& next) {
+ZELK_LANES void CoreRunDrawn(const SegmentWork& w, std::ptrdiff_t at, const Color32* sst, const float* ba, int len, Next&& next) {
   for (int k = 0; k < len; ++k) {
     const std::ptrdiff_t i = at + k;
     if (w.a[i] == 0.0f) continue;
@@ -267,8 +266,8 @@ ZELK_LANES void CoreRunDrawn(const SegmentWork& w, std::ptrdiff_t at, const Colo
 // is the one at the cursor's index plus the count of drawing pixels before it.
 // Returns the count of numbers the run used.
 template <int N, bool Sticker>
-ZELK_LANES std::uint32_t CoreRunCounted(const SegmentWork& w, std::ptrdiff_t at, const Color32* sst, const float* ba,
-                                        int len, std::uint32_t index, std::uint32_t key) {
+ZELK_LANES std::uint32_t CoreRunCounted(const SegmentWork& w, std::ptrdiff_t at, const Color32* sst, const float* ba, int len,
+                                        std::uint32_t index, std::uint32_t key) {
   using F = typename Lanes<N>::F;
   using I = typename Lanes<N>::I;
   using U = typename Lanes<N>::U;
@@ -456,7 +455,6 @@ void PaintSegmentWith(engine::Random& random, const SegmentWork& w) {
 
 int ClampToEdge(float v, int size) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(size))); }
 
-
 template <bool Sticker>
 engine::Texture& Segment(int index, glm::vec2 to, glm::vec2 from, float rad, Color col, engine::Texture& tex,
                          const engine::Texture* stiker) {
@@ -531,8 +529,7 @@ engine::Texture& Segment(int index, glm::vec2 to, glm::vec2 from, float rad, Col
   if (scratch.planes.size() < 4 * area) scratch.planes.resize(4 * area);
   float* planes = scratch.planes.data();
   const SegmentWork work{tex.pixels().data() + static_cast<std::size_t>(y0) * tex.width() + x0,
-                         Sticker ? stiker->pixels().data() + static_cast<std::size_t>(y0) * stiker->width() + x0
-                                 : nullptr,
+                         Sticker ? stiker->pixels().data() + static_cast<std::size_t>(y0) * stiker->width() + x0 : nullptr,
                          tex.width(),
                          Sticker ? stiker->width() : 0,
                          block.w,

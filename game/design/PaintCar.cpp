@@ -10,9 +10,7 @@ namespace ZelkProject {
 
 namespace {
 
-engine::Image& Body(engine::GameObject& object) {
-  return object.RequireChild("Back").RequireComponent<engine::Image>();
-}
+engine::Image& Body(engine::GameObject& object) { return object.RequireChild("Back").RequireComponent<engine::Image>(); }
 
 }  // namespace
 

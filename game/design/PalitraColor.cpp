@@ -16,12 +16,10 @@ constexpr int kColorCount = 12;
 
 const std::map<Colors, engine::Color32>& PalitraColor::ColorTable() {
   static const std::map<Colors, engine::Color32> table = {
-      {Colors::COLOR_1, {207, 17, 17, 255}},   {Colors::COLOR_2, {0, 216, 235, 255}},
-      {Colors::COLOR_3, {255, 38, 172, 255}},  {Colors::COLOR_4, {68, 83, 179, 255}},
-      {Colors::COLOR_5, {175, 214, 0, 255}},   {Colors::COLOR_6, {77, 144, 45, 255}},
-      {Colors::COLOR_7, {235, 202, 202, 255}}, {Colors::COLOR_8, {48, 124, 255, 255}},
-      {Colors::COLOR_9, {181, 107, 255, 255}}, {Colors::COLOR_10, {26, 175, 255, 255}},
-      {Colors::COLOR_11, {255, 84, 246, 255}}, {Colors::COLOR_12, {255, 102, 0, 255}},
+      {Colors::COLOR_1, {207, 17, 17, 255}},   {Colors::COLOR_2, {0, 216, 235, 255}},   {Colors::COLOR_3, {255, 38, 172, 255}},
+      {Colors::COLOR_4, {68, 83, 179, 255}},   {Colors::COLOR_5, {175, 214, 0, 255}},   {Colors::COLOR_6, {77, 144, 45, 255}},
+      {Colors::COLOR_7, {235, 202, 202, 255}}, {Colors::COLOR_8, {48, 124, 255, 255}},  {Colors::COLOR_9, {181, 107, 255, 255}},
+      {Colors::COLOR_10, {26, 175, 255, 255}}, {Colors::COLOR_11, {255, 84, 246, 255}}, {Colors::COLOR_12, {255, 102, 0, 255}},
   };
   return table;
 }
@@ -37,12 +35,12 @@ void ButtonColor::SetColor() {
     if (IObjectScenThird* tool = design->ActiveTool()) tool->SelectContent(_color);
 }
 
-PalitraColor::PalitraColor(engine::GameObject& canvas)
-    : UiElement(canvas, "UI/Popup/Colors_Popup"), _color32s(ColorTable()) {}
+PalitraColor::PalitraColor(engine::GameObject& canvas) : UiElement(canvas, "UI/Popup/Colors_Popup"), _color32s(ColorTable()) {}
 
 PalitraColor::~PalitraColor() {
   for (std::size_t i = 0; i < _buttonsColor.size() && i < handlers_.size(); ++i)
-    if (_buttonsColor[i]) _buttonsColor[i]->RequireComponent<engine::Button>().onClick -= {handlers_[i].get(), &ButtonColor::SetColor};
+    if (_buttonsColor[i])
+      _buttonsColor[i]->RequireComponent<engine::Button>().onClick -= {handlers_[i].get(), &ButtonColor::SetColor};
   AppManager::StopTimersOf(this);
 }
 

@@ -18,8 +18,7 @@ void FinishPage::Show() {
   // The finish's balloons are tied to the driving car, so that they leave with it;
   // they go with the car's instance when the level is torn down.
   if (GameCar* car = AppManager::GameManager().GetGameCarActiv())
-    if (engine::GameObject* driving = car->AnimationObject())
-      driving->RequireChild("Road/Car/Balloons").SetActive(true);
+    if (engine::GameObject* driving = car->AnimationObject()) driving->RequireChild("Road/Car/Balloons").SetActive(true);
 }
 
 }  // namespace ZelkProject

@@ -16,7 +16,7 @@ namespace ZelkProject {
 class HorizontalScroller final : public engine::Component {
  public:
   // Set in the template.
-  engine::Ref<engine::RectTransform> ScrollingPanel;  // none: the scroll view's content
+  engine::Ref<engine::RectTransform> ScrollingPanel;             // none: the scroll view's content
   std::vector<engine::Ref<engine::GameObject>> ArrayOfElements;  // none: the panel's children
   engine::Ref<engine::GameObject> Center;
   int StartingIndex = -1;

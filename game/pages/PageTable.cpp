@@ -26,10 +26,8 @@ std::unique_ptr<IUiElement> Make(engine::GameObject& canvas) {
 std::vector<UiManager::PageEntry> GamePageTable() {
   using Page = Enumerators::Page;
   return {
-      {Page::MAIN_MENU_PAGE, Make<MainMenuPage>},
-      {Page::CHOOSE_CAR_PAGE, Make<ChooseCarPage>},
-      {Page::START_PAGE, Make<StartPage>},
-      {Page::GAME_PAGE, Make<GamePage>},
+      {Page::MAIN_MENU_PAGE, Make<MainMenuPage>}, {Page::CHOOSE_CAR_PAGE, Make<ChooseCarPage>},
+      {Page::START_PAGE, Make<StartPage>},        {Page::GAME_PAGE, Make<GamePage>},
       {Page::FINISH_PAGE, Make<FinishPage>},
   };
 }

@@ -39,7 +39,8 @@ engine::GameObject& GameManager::CanvasGame() {
 ZelkProject::GamePage* GameManager::GamePage() {
   if (!_gamePage) {
     IUiManager& ui = AppManager::UiManager();
-    if (ui.Has(Enumerators::Page::GAME_PAGE)) _gamePage = dynamic_cast<ZelkProject::GamePage*>(&ui.Get(Enumerators::Page::GAME_PAGE));
+    if (ui.Has(Enumerators::Page::GAME_PAGE))
+      _gamePage = dynamic_cast<ZelkProject::GamePage*>(&ui.Get(Enumerators::Page::GAME_PAGE));
   }
   return _gamePage;
 }

@@ -52,7 +52,7 @@ QestObject& QuestManager::AddQestObject(Enumerators::StateRepair repair, const s
 }
 
 const std::vector<std::unique_ptr<QestObject>>* QuestManager::Find(Enumerators::StateRepair repair,
-                                                                    const std::string& nameTool) const {
+                                                                   const std::string& nameTool) const {
   auto stage = _questObject.find(repair);
   if (stage == _questObject.end()) return nullptr;
   for (auto& [name, list] : stage->second)

@@ -16,17 +16,20 @@ constexpr std::array<std::string_view, 12> kLevel{"CAR_1", "CAR_2", "CAR_3", "CA
 constexpr std::array<std::string_view, 5> kTools{"MOLOTOK", "RAG", "GPL", "GAS", "NONE"};
 constexpr std::array<std::string_view, 5> kToolsSecond{"WRENCH", "SPRAY_WITH_OIL", "METAL_BRUSH", "WIRE", "NONE"};
 constexpr std::array<std::string_view, 4> kToolsThird{"PAINTING", "PAINT_STICKERS", "SUBSTITUTION", "NONE"};
-constexpr std::array<std::string_view, 24> kSound{
-    "BACKGROUND_1",       "CLICK_1",         "CLICK_2",          "CRASH_CAR",     "BUTTON_NEXT",   "FUFU_1",
-    "FUFU_2",             "SELECT_CAR",      "FIXED_CRASH_1",    "GET_TOOL",      "USE_MOLOTOK",   "USE_GPL",
-    "USE_RAG",            "USE_WRENCH",      "USE_SPRAY_WITH_OIL", "USE_METAL_BRUSH", "USE_PAINTING", "USE_PAINT_STICKERS",
-    "USE_SUBSTITUTION",   "USE_TOOL_PUMP",   "USE_TOOL_GAS",     "USE_WIRE",      "COMPLICT_WIRE", "NONE"};
+constexpr std::array<std::string_view, 24> kSound{"BACKGROUND_1",     "CLICK_1",       "CLICK_2",
+                                                  "CRASH_CAR",        "BUTTON_NEXT",   "FUFU_1",
+                                                  "FUFU_2",           "SELECT_CAR",    "FIXED_CRASH_1",
+                                                  "GET_TOOL",         "USE_MOLOTOK",   "USE_GPL",
+                                                  "USE_RAG",          "USE_WRENCH",    "USE_SPRAY_WITH_OIL",
+                                                  "USE_METAL_BRUSH",  "USE_PAINTING",  "USE_PAINT_STICKERS",
+                                                  "USE_SUBSTITUTION", "USE_TOOL_PUMP", "USE_TOOL_GAS",
+                                                  "USE_WIRE",         "COMPLICT_WIRE", "NONE"};
 constexpr std::array<std::string_view, 8> kAppState{"NONE", "LOADER", "MAIN", "CHOOSE_CAR", "START", "GAME", "FINISH", "ERORR"};
-constexpr std::array<std::string_view, 7> kPage{"NONE",      "LOADING_PAGE", "MAIN_MENU_PAGE", "CHOOSE_CAR_PAGE",
+constexpr std::array<std::string_view, 7> kPage{"NONE",       "LOADING_PAGE", "MAIN_MENU_PAGE", "CHOOSE_CAR_PAGE",
                                                 "START_PAGE", "GAME_PAGE",    "FINISH_PAGE"};
-constexpr std::array<std::string_view, 9> kPopup{"NONE",         "BANNER_POPUP", "COLORS",
-                                                 "STICKER",      "SUBSTITITION_DISC", "FINISH_POPUP",
-                                                 "PSI_POPUP",    "DISPLAY_SCAN_POPUP", "GAS_POPUP"};
+constexpr std::array<std::string_view, 9> kPopup{"NONE",      "BANNER_POPUP",       "COLORS",
+                                                 "STICKER",   "SUBSTITITION_DISC",  "FINISH_POPUP",
+                                                 "PSI_POPUP", "DISPLAY_SCAN_POPUP", "GAS_POPUP"};
 
 }  // namespace
 

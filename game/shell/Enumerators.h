@@ -7,7 +7,16 @@
 namespace ZelkProject {
 
 struct Enumerators {
-  enum class AppState : std::int32_t { NONE = 0, LOADER = 1, MAIN = 2, CHOOSE_CAR = 3, START = 4, GAME = 5, FINISH = 6, ERORR = 7 };
+  enum class AppState : std::int32_t {
+    NONE = 0,
+    LOADER = 1,
+    MAIN = 2,
+    CHOOSE_CAR = 3,
+    START = 4,
+    GAME = 5,
+    FINISH = 6,
+    ERORR = 7
+  };
 
   enum class Page : std::int32_t {
     NONE = 0,
@@ -68,10 +77,31 @@ struct Enumerators {
   };
 
   enum class Colors : std::int32_t {
-    COLOR_1, COLOR_2, COLOR_3, COLOR_4, COLOR_5, COLOR_6, COLOR_7, COLOR_8, COLOR_9, COLOR_10, COLOR_11, COLOR_12
+    COLOR_1,
+    COLOR_2,
+    COLOR_3,
+    COLOR_4,
+    COLOR_5,
+    COLOR_6,
+    COLOR_7,
+    COLOR_8,
+    COLOR_9,
+    COLOR_10,
+    COLOR_11,
+    COLOR_12
   };
   enum class Stiker : std::int32_t {
-    NONE, STIKER_1, STIKER_2, STIKER_3, STIKER_4, STIKER_5, STIKER_6, STIKER_7, STIKER_8, STIKER_9, STIKER_10
+    NONE,
+    STIKER_1,
+    STIKER_2,
+    STIKER_3,
+    STIKER_4,
+    STIKER_5,
+    STIKER_6,
+    STIKER_7,
+    STIKER_8,
+    STIKER_9,
+    STIKER_10
   };
   enum class Disc : std::int32_t { DISC_1, DISC_2, DISC_3, DISC_4, DISC_5, DISC_6, DISC_7, DISC_8, DISC_9, DISC_10 };
   enum class Wire : std::int32_t { NONE = 0, RED = 1, GREEN = 2, BLUE = 3 };

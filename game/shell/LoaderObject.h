@@ -25,7 +25,8 @@ class ILoaderObject {
     }
   }
   // Every texture under folderName + "/Image/", by name; a repeated name is skipped.
-  virtual void GetAllImagesInFolder(const std::string& folderName, std::map<std::string, std::shared_ptr<const engine::Texture>>& out) = 0;
+  virtual void GetAllImagesInFolder(const std::string& folderName,
+                                    std::map<std::string, std::shared_ptr<const engine::Texture>>& out) = 0;
   // Every audio clip of the folder, in the loader's (name) order.
   virtual std::vector<std::shared_ptr<const engine::AudioClip>> GetAllSoundsInFolder(const std::string& folderName) = 0;
 
@@ -37,7 +38,8 @@ class LoaderObject final : public ILoaderObject, public IService {
  public:
   explicit LoaderObject(engine::Engine& engine) : engine_(engine) {}
 
-  void GetAllImagesInFolder(const std::string& folderName, std::map<std::string, std::shared_ptr<const engine::Texture>>& out) override;
+  void GetAllImagesInFolder(const std::string& folderName,
+                            std::map<std::string, std::shared_ptr<const engine::Texture>>& out) override;
   std::vector<std::shared_ptr<const engine::AudioClip>> GetAllSoundsInFolder(const std::string& folderName) override;
 
   void Init() override {}

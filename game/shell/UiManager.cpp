@@ -57,12 +57,24 @@ void UiManager::ChangeState(AppState state) {
   if (!Elements.empty()) HidePage(_currentPage);
   Page page;
   switch (state) {
-    case AppState::LOADER: page = Page::LOADING_PAGE; break;
-    case AppState::MAIN: page = Page::MAIN_MENU_PAGE; break;
-    case AppState::CHOOSE_CAR: page = Page::CHOOSE_CAR_PAGE; break;
-    case AppState::START: page = Page::START_PAGE; break;
-    case AppState::GAME: page = Page::GAME_PAGE; break;
-    case AppState::FINISH: page = Page::FINISH_PAGE; break;
+    case AppState::LOADER:
+      page = Page::LOADING_PAGE;
+      break;
+    case AppState::MAIN:
+      page = Page::MAIN_MENU_PAGE;
+      break;
+    case AppState::CHOOSE_CAR:
+      page = Page::CHOOSE_CAR_PAGE;
+      break;
+    case AppState::START:
+      page = Page::START_PAGE;
+      break;
+    case AppState::GAME:
+      page = Page::GAME_PAGE;
+      break;
+    case AppState::FINISH:
+      page = Page::FINISH_PAGE;
+      break;
     default:
       ShowPage(_currentPage);
       return;

@@ -36,7 +36,8 @@ void CarHandle::Start() {
   _image = image.GetComponent<engine::Image>();
   SetUpSpot();
   if (_tools == Enumerators::Tools::RAG)
-    if (engine::GameObject* p = gameObject().FindChild("Image/Particle_Reg2")) _particleSystem2 = p->GetComponent<engine::ParticleSystem>();
+    if (engine::GameObject* p = gameObject().FindChild("Image/Particle_Reg2"))
+      _particleSystem2 = p->GetComponent<engine::ParticleSystem>();
   if (_particleSystem) _particleSystem->Stop();
 }
 

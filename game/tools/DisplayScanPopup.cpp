@@ -11,8 +11,7 @@ namespace ZelkProject {
 namespace {
 
 // Below the layout, in the order the screen keeps them.
-constexpr const char* kEnds[] = {"Red_1/Image",   "Red_2/Image", "Green_1/Image",
-                                 "Green_2/Image", "Blu_1/Image", "Blu_2/Image"};
+constexpr const char* kEnds[] = {"Red_1/Image", "Red_2/Image", "Green_1/Image", "Green_2/Image", "Blu_1/Image", "Blu_2/Image"};
 constexpr const char* kWires[] = {"Blu_Wire", "Green_Wire", "Red_Wire"};
 constexpr const char* kDefects[] = {"Blu_Wire/Blu_Wire_defect",         "Green_Wire/Green_Wire_defect",
                                     "Red_Wire/Red_Wire_defect",         "Blu_Wire/Blu_Wire_defect (1)",
@@ -21,7 +20,6 @@ constexpr const char* kDefects[] = {"Blu_Wire/Blu_Wire_defect",         "Green_W
 constexpr float kGrowRate = 1.44f;  // local scale per second
 constexpr float kGrowDepth = 0.025f;
 constexpr float kSmall = 0.1f;
-
 
 }  // namespace
 

@@ -41,8 +41,6 @@ void RepairSpot::RecheckStage() {
 
 ClickPoint* RepairSpot::ToolButton(Enumerators::Tools tool) { return AppManager::AnimationManager().Get().First(tool); }
 
-ClickTool* RepairSpot::ToolButton(Enumerators::ToolsSecond tool) {
-  return AppManager::AnimationManager().Get().Second(tool);
-}
+ClickTool* RepairSpot::ToolButton(Enumerators::ToolsSecond tool) { return AppManager::AnimationManager().Get().Second(tool); }
 
 }  // namespace ZelkProject

@@ -14,9 +14,7 @@ void SlotWire::Awake() {
   _displayScanPopup = dynamic_cast<DisplayScanPopup*>(&AppManager::UiManager().Get(Enumerators::Popup::DISPLAY_SCAN_POPUP));
 }
 
-void SlotWire::OnDestroy() {
-  AppManager::StopTimersOf(this);
-}
+void SlotWire::OnDestroy() { AppManager::StopTimersOf(this); }
 
 void SlotWire::OnDrop(engine::PointerEventData&) {
   engine::GameObject* dragged = DragHandeler::BeingDragged.Get();

@@ -21,8 +21,8 @@ AdUnitIds AdUnitsDataShort::GetUnitType(EAdUnitType::E _eAdUnitType) const {
 }
 
 void AdUnitsData::SetDummyData(const AdUnitsDataFull& _admobAds, const AdUnitsDataShort& _facebookAds,
-                               const AdUnitsDataFull& _unityAds, const AdUnitsDataShort& _appLovinAds,
-                               const AdUnitsDataShort&, const AdUnitsDataFull& _ironSource) {
+                               const AdUnitsDataFull& _unityAds, const AdUnitsDataShort& _appLovinAds, const AdUnitsDataShort&,
+                               const AdUnitsDataFull& _ironSource) {
   m_admobAds = _admobAds;
   m_facebookAds = _facebookAds;
   m_unityAds = _unityAds;
@@ -108,7 +108,8 @@ void ReadAndroid(AdUnitsAndroid& c, engine::FieldReader& f) {
 void RegisterBridgeComponents(engine::ComponentRegistry& registry) {
   registry.Register<AdUnitsAndroid>("AdUnitsAndroid", ReadAndroid);
   registry.Register<AdUnitsiOS>("AdUnitsiOS", [](AdUnitsiOS& c, engine::FieldReader& f) { ReadData(c, f); });
-  registry.Register<AdUnitsDummyAndroid>("AdUnitsDummyAndroid", [](AdUnitsDummyAndroid& c, engine::FieldReader& f) { ReadAndroid(c, f); });
+  registry.Register<AdUnitsDummyAndroid>("AdUnitsDummyAndroid",
+                                         [](AdUnitsDummyAndroid& c, engine::FieldReader& f) { ReadAndroid(c, f); });
   registry.Register<AdUnitsDummyiOS>("AdUnitsDummyiOS", [](AdUnitsDummyiOS& c, engine::FieldReader& f) { ReadData(c, f); });
 }
 

@@ -69,9 +69,9 @@ class AdUnitsData : public engine::Component {
 class AdUnitsAndroid : public AdUnitsData {
  public:
   AdUnitsDataShort m_huaweiAds;
-  void SetDummyData(const AdUnitsDataFull& _admobAds, const AdUnitsDataShort& _facebookAds,
-                    const AdUnitsDataFull& _unityAds, const AdUnitsDataShort& _appLovinAds,
-                    const AdUnitsDataShort& _huAds, const AdUnitsDataFull& _ironSource) override;
+  void SetDummyData(const AdUnitsDataFull& _admobAds, const AdUnitsDataShort& _facebookAds, const AdUnitsDataFull& _unityAds,
+                    const AdUnitsDataShort& _appLovinAds, const AdUnitsDataShort& _huAds,
+                    const AdUnitsDataFull& _ironSource) override;
   const IAdUnitsData* GetHuAds() const override { return &m_huaweiAds; }
 };
 

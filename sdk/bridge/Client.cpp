@@ -18,7 +18,8 @@ Client::Client(const PlatformServices& _services, IOnMain* _onMain, bool _isTest
       .Implement("OnCrashReport", this, &Client::OnCrashReport);
   // 2. The app's current activity, from the engine's player class.
   engine::JavaBridge& bridge = m_services.bridge;
-  m_activity = std::get<engine::JavaObjectRef>(bridge.GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
+  m_activity =
+      std::get<engine::JavaObjectRef>(bridge.GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
   // 3. The plugin's main object.
   mc_sdk = bridge.New(kPluginClass, m_activity, m_proxy);
   // 4. Started with its ten values.
@@ -32,13 +33,12 @@ Client::~Client() { mc_sdk.reset(); }
 
 void Client::GetClientID() { mc_sdk->Call("GetClientID"); }
 
-void Client::SetDevInfo(const std::string& _packageName, const std::string& _sdkVersion,
-                        const std::string& _operatingSystem, int _screenHeight, int _screenWidth,
-                        int _screenOrientation, const std::string& _clientId, int _clientType,
-                        const std::string& _languageCode, const std::string& _deviceName,
+void Client::SetDevInfo(const std::string& _packageName, const std::string& _sdkVersion, const std::string& _operatingSystem,
+                        int _screenHeight, int _screenWidth, int _screenOrientation, const std::string& _clientId,
+                        int _clientType, const std::string& _languageCode, const std::string& _deviceName,
                         const std::string& _deviceModel, const std::string& _urlCrashReport) {
-  mc_sdk->Call("SetDevInfo", _packageName, _sdkVersion, _operatingSystem, _screenHeight, _screenWidth,
-               _screenOrientation, _clientId, _clientType, _languageCode, _deviceName, _deviceModel, _urlCrashReport);
+  mc_sdk->Call("SetDevInfo", _packageName, _sdkVersion, _operatingSystem, _screenHeight, _screenWidth, _screenOrientation,
+               _clientId, _clientType, _languageCode, _deviceName, _deviceModel, _urlCrashReport);
 }
 
 void Client::GetInstallRefferer(int _storeType) { mc_sdk->Call("GetInstallRefferer", _storeType); }

@@ -31,9 +31,9 @@ class Client final : public IClient, public IOnClient {
 
   void GetClientID() override;
   void SetDevInfo(const std::string& _packageName, const std::string& _sdkVersion, const std::string& _operatingSystem,
-                  int _screenHeight, int _screenWidth, int _screenOrientation, const std::string& _clientId,
-                  int _clientType, const std::string& _languageCode, const std::string& _deviceName,
-                  const std::string& _deviceModel, const std::string& _urlCrashReport) override;
+                  int _screenHeight, int _screenWidth, int _screenOrientation, const std::string& _clientId, int _clientType,
+                  const std::string& _languageCode, const std::string& _deviceName, const std::string& _deviceModel,
+                  const std::string& _urlCrashReport) override;
   void GetInstallRefferer(int _storeType) override;
   void OnApplicationPause(bool _isPause) override;
   void ChangeOrientationDevice() override;
@@ -49,8 +49,7 @@ class Client final : public IClient, public IOnClient {
   std::string GetUrlSite(const std::string& _urlYourSite) override;
   std::string GetUrlMoreGames(const std::string& _developerName) override;
   void SharedLink(const std::string& _title, const std::string& _link) override;
-  void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                   const std::string& _imageType) override;
+  void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) override;
   void CheckPermissionCamera() override;
   void AppQuitTry(int _language) override;
   void AppQuit() override;

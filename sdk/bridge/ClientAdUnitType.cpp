@@ -26,8 +26,7 @@ ClientAdUnitType::ClientAdUnitType(IOnExampleAdUnit* _onExampleAdUnit)
       .Implement("GetBlockInfoGameTopAll", this, &ClientAdUnitType::GetBlockInfoGameTopAll);
 }
 
-std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateBanner(engine::JavaBridge& _bridge,
-                                                                 IOnExampleAdUnit* _onExampleAdUnit,
+std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateBanner(engine::JavaBridge& _bridge, IOnExampleAdUnit* _onExampleAdUnit,
                                                                  EAdNetworkType::E _eAdNetworkType, EGravity _eGravity) {
   auto unit = std::make_unique<ClientAdUnitType>(_onExampleAdUnit);
   unit->mc_sdk = _bridge.New(ClassName(kBanner, _eAdNetworkType), unit->m_proxy, ToInt(_eGravity));
@@ -42,16 +41,14 @@ std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateInterstitial(engine::J
   return unit;
 }
 
-std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateReward(engine::JavaBridge& _bridge,
-                                                                 IOnExampleAdUnit* _onExampleAdUnit,
+std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateReward(engine::JavaBridge& _bridge, IOnExampleAdUnit* _onExampleAdUnit,
                                                                  EAdNetworkType::E _eAdNetworkType) {
   auto unit = std::make_unique<ClientAdUnitType>(_onExampleAdUnit);
   unit->mc_sdk = _bridge.New(ClassName(kReward, _eAdNetworkType), unit->m_proxy);
   return unit;
 }
 
-std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateGameTop(engine::JavaBridge& _bridge,
-                                                                  IOnExampleAdUnit* _onExampleAdUnit,
+std::unique_ptr<ClientAdUnitType> ClientAdUnitType::CreateGameTop(engine::JavaBridge& _bridge, IOnExampleAdUnit* _onExampleAdUnit,
                                                                   EAdNetworkType::E _eAdNetworkType, EGravity _eGravity) {
   auto unit = std::make_unique<ClientAdUnitType>(_onExampleAdUnit);
   unit->mc_sdk = _bridge.New(ClassName(kGameTop, _eAdNetworkType), unit->m_proxy, ToInt(_eGravity));

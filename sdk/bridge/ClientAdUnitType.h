@@ -51,8 +51,7 @@ class ClientAdUnitType final : public IClientAdUnit, public IOnExampleAdUnit {
   // the network's member name); engine::JavaException when the plugin has no such class.
   static std::unique_ptr<ClientAdUnitType> CreateBanner(engine::JavaBridge& _bridge, IOnExampleAdUnit* _onExampleAdUnit,
                                                         EAdNetworkType::E _eAdNetworkType, EGravity _eGravity);
-  static std::unique_ptr<ClientAdUnitType> CreateInterstitial(engine::JavaBridge& _bridge,
-                                                              IOnExampleAdUnit* _onExampleAdUnit,
+  static std::unique_ptr<ClientAdUnitType> CreateInterstitial(engine::JavaBridge& _bridge, IOnExampleAdUnit* _onExampleAdUnit,
                                                               EAdNetworkType::E _eAdNetworkType);
   static std::unique_ptr<ClientAdUnitType> CreateReward(engine::JavaBridge& _bridge, IOnExampleAdUnit* _onExampleAdUnit,
                                                         EAdNetworkType::E _eAdNetworkType);

@@ -11,8 +11,7 @@ bool IsLevel(int price) { return price >= 0 && price <= 2; }
 
 }  // namespace
 
-ExampleAdUnit::ExampleAdUnit(EAdNetworkType::E _eAdNetworkType, std::optional<AdUnitIds> _adUnitsId,
-                             PlatformServices _services)
+ExampleAdUnit::ExampleAdUnit(EAdNetworkType::E _eAdNetworkType, std::optional<AdUnitIds> _adUnitsId, PlatformServices _services)
     : mm_adUnitsId(std::move(_adUnitsId)), me_adNetworkType(_eAdNetworkType), m_services(std::move(_services)) {}
 
 ExampleAdUnit::~ExampleAdUnit() = default;

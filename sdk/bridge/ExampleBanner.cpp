@@ -8,8 +8,8 @@ namespace Zelk::Ads::SDK {
 
 IOnAdUnitLoader* ExampleBanner::mi_onAdUnitLoader = nullptr;
 
-ExampleBanner::ExampleBanner(EAdNetworkType::E _eAdNetworkType, std::optional<AdUnitIds> _adUnitsId,
-                             IOnAdUnitLoader& _loader, PlatformServices _services)
+ExampleBanner::ExampleBanner(EAdNetworkType::E _eAdNetworkType, std::optional<AdUnitIds> _adUnitsId, IOnAdUnitLoader& _loader,
+                             PlatformServices _services)
     : ExampleOnScreen(_eAdNetworkType, std::move(_adUnitsId), std::move(_services)) {
   mi_onAdUnitLoader = &_loader;
   if (_eAdNetworkType != EAdNetworkType::E::_ERROR)

@@ -71,8 +71,8 @@ void ExampleInterstitial::OnDestroy() {
   if (ScenarioInterstitial* scenario = ScenarioInterstitial::_get()) scenario->Destroy();
 }
 
-ExampleReward::ExampleReward(EAdNetworkType::E _eAdNetworkType, std::optional<AdUnitIds> _adUnitsId,
-                             IOnAdUnitLoader& _loader, PlatformServices _services)
+ExampleReward::ExampleReward(EAdNetworkType::E _eAdNetworkType, std::optional<AdUnitIds> _adUnitsId, IOnAdUnitLoader& _loader,
+                             PlatformServices _services)
     : ExampleAdUnit(_eAdNetworkType, std::move(_adUnitsId), std::move(_services)) {
   mi_onAdUnitLoader = &_loader;
   if (_eAdNetworkType != EAdNetworkType::E::_ERROR)

@@ -15,10 +15,9 @@ class IClient {
 
   // The plugin answers once with OnGetClientID.
   virtual void GetClientID() = 0;
-  virtual void SetDevInfo(const std::string& _packageName, const std::string& _sdkVersion,
-                          const std::string& _operatingSystem, int _screenHeight, int _screenWidth,
-                          int _screenOrientation, const std::string& _clientId, int _clientType,
-                          const std::string& _languageCode, const std::string& _deviceName,
+  virtual void SetDevInfo(const std::string& _packageName, const std::string& _sdkVersion, const std::string& _operatingSystem,
+                          int _screenHeight, int _screenWidth, int _screenOrientation, const std::string& _clientId,
+                          int _clientType, const std::string& _languageCode, const std::string& _deviceName,
                           const std::string& _deviceModel, const std::string& _urlCrashReport) = 0;
   // 0 Google Play, 1 Huawei, 2 Apple; the plugin answers with OnGetInstallRefferer.
   virtual void GetInstallRefferer(int _storeType) = 0;
@@ -38,8 +37,7 @@ class IClient {
   virtual std::string GetUrlSite(const std::string& _urlYourSite) = 0;
   virtual std::string GetUrlMoreGames(const std::string& _developerName) = 0;
   virtual void SharedLink(const std::string& _title, const std::string& _link) = 0;
-  virtual void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                           const std::string& _imageType) = 0;
+  virtual void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) = 0;
   virtual void CheckPermissionCamera() = 0;
   // The controller catches the error of this one call (and quits at once).
   virtual void AppQuitTry(int _language) = 0;
@@ -51,8 +49,8 @@ class IOnClient {
  public:
   virtual ~IOnClient() = default;
 
-  virtual void OnGetClientID(int _clientType, const std::string& _clientId,
-                             const std::string& _operating_system_version, const std::string& _bundle_code) = 0;
+  virtual void OnGetClientID(int _clientType, const std::string& _clientId, const std::string& _operating_system_version,
+                             const std::string& _bundle_code) = 0;
   virtual void OnGetInstallRefferer(const std::string& _installRefferer) = 0;
   virtual void OnSetVideoVolume(int _videoVolume) = 0;
   virtual void OnRateApp(int _rateResult) = 0;

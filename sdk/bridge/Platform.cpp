@@ -20,8 +20,8 @@ Net::INetRequest* PlatformServices::Net() const { return net ? net() : Net::NetR
 
 std::unique_ptr<IClient> Platform::GetPlatformIClient(const PlatformServices& _services, IOnMain* _onMain, bool _isTesting,
                                                       const std::string& _zelkAdsToken, const std::string& _authToken,
-                                                      EContentRating _eContentRating, int _videoVolume,
-                                                      bool _isBackground, const std::string& _backgroundColor) {
+                                                      EContentRating _eContentRating, int _videoVolume, bool _isBackground,
+                                                      const std::string& _backgroundColor) {
   return std::make_unique<Client>(_services, _onMain, _isTesting, _zelkAdsToken, _authToken, _eContentRating, _videoVolume,
                                   _isBackground, _backgroundColor);
 }

@@ -46,10 +46,9 @@ class Platform final {
  public:
   // Constructs the plugin client with these values; engine::JavaException when the
   // plugin is not there.
-  static std::unique_ptr<IClient> GetPlatformIClient(const PlatformServices& _services, IOnMain* _onMain,
-                                                     bool _isTesting, const std::string& _zelkAdsToken,
-                                                     const std::string& _authToken, EContentRating _eContentRating,
-                                                     int _videoVolume, bool _isBackground,
+  static std::unique_ptr<IClient> GetPlatformIClient(const PlatformServices& _services, IOnMain* _onMain, bool _isTesting,
+                                                     const std::string& _zelkAdsToken, const std::string& _authToken,
+                                                     EContentRating _eContentRating, int _videoVolume, bool _isBackground,
                                                      const std::string& _backgroundColor);
   // The plugin-side unit of that kind and network, reporting to `_onExampleAdUnit`.
   static std::unique_ptr<IClientAdUnit> GetIExampleAdUnitBanner(const PlatformServices& _services,

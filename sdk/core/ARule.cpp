@@ -20,8 +20,7 @@ RuleOther& RuleOther::Set(EAdNetworkType::E _eAdNetworkType, const Qurators::TRu
   return *this;
 }
 
-RuleCross& RuleCross::Set(EAdNetworkType::E _eAdNetworkType, int _ruleId, int _showTime,
-                          const Qurators::TBlock& _block) {
+RuleCross& RuleCross::Set(EAdNetworkType::E _eAdNetworkType, int _ruleId, int _showTime, const Qurators::TBlock& _block) {
   m_countShowingValue = 0;
   m_ruleId = _ruleId;
   m_showTime = _showTime;

@@ -8,9 +8,7 @@ AdUnitLoader::AdUnitLoader() { AC_RunLoaderNext += engine::Delegate<void()>(this
 
 void AdUnitLoader::Clear() { m_ruleId = -1; }
 
-void AdUnitLoader::SetAdUnit(std::shared_ptr<IExampleAdUnit> _exampleAdUnit) {
-  mi_exampleAdUnit = std::move(_exampleAdUnit);
-}
+void AdUnitLoader::SetAdUnit(std::shared_ptr<IExampleAdUnit> _exampleAdUnit) { mi_exampleAdUnit = std::move(_exampleAdUnit); }
 
 void AdUnitLoader::RunLoader(bool _isLoadedAndShowing, int _eAdUnitPriceMin, int _ruleId, int _showTime,
                              const std::string& _ruleJson) {

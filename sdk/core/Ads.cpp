@@ -87,9 +87,8 @@ std::string Ads::GetPackageName() const {
 }
 
 void Ads::CreateLocal(IOnZelkAdsCreate* _iOnZelkAdsCreate) {
-  mi_main = Main::Create(_iOnZelkAdsCreate, this, *this, m_isTesting, GetPackageName(), m_zelkAdsAccountId,
-                         m_zelkAdsToken, m_contentRating, me_storeType, m_bannerIsUse && m_isBackground,
-                         m_backgroungColor);
+  mi_main = Main::Create(_iOnZelkAdsCreate, this, *this, m_isTesting, GetPackageName(), m_zelkAdsAccountId, m_zelkAdsToken,
+                         m_contentRating, me_storeType, m_bannerIsUse && m_isBackground, m_backgroungColor);
   if (mi_main) mi_main->GetClientID();
 }
 
@@ -239,8 +238,7 @@ void ZelkSupport::RewardShow(DL_OnRewardFinished _onFinished, const std::string&
   if (IAds* ads = ZelkAds::_get()) ads->RewardShow(std::move(_onFinished), _key, _value);
 }
 
-void ZelkSupport::RewardShowIgnore(DL_OnRewardFinished _onFinished, const std::string& _key,
-                                   const std::string& _value) {
+void ZelkSupport::RewardShowIgnore(DL_OnRewardFinished _onFinished, const std::string& _key, const std::string& _value) {
   if (IAds* ads = ZelkAds::_get()) ads->RewardShowIgnore(std::move(_onFinished), _key, _value);
 }
 

@@ -88,8 +88,7 @@ class Ads : public engine::Component, public IAds, public IAdsGet {
   void OpenSite() override;
   void MoreGames() override;
   void SharedLink(const std::string& _title, const std::string& _link) override;
-  void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                   const std::string& _imageType) override;
+  void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) override;
   void CheckPermissionCamera(DL_OnCheckPermissionCamera _onCheck) override;
   void AppQuitTry() override;
   void AppQuit() override;

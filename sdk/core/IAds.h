@@ -32,8 +32,7 @@ class IAds {
   virtual bool RewardIsReady() = 0;
   virtual void RewardShow(DL_OnRewardFinished _onFinished, const std::string& _key, const std::string& _value) = 0;
   // A rewarded show that skips the reward limits.
-  virtual void RewardShowIgnore(DL_OnRewardFinished _onFinished, const std::string& _key,
-                                const std::string& _value) = 0;
+  virtual void RewardShowIgnore(DL_OnRewardFinished _onFinished, const std::string& _key, const std::string& _value) = 0;
   virtual void GameTopShow() = 0;
   virtual void GameTopHide() = 0;
   virtual void GameTopSetGravity(EGravity _eGravity) = 0;
@@ -43,8 +42,7 @@ class IAds {
   virtual void OpenSite() = 0;
   virtual void MoreGames() = 0;
   virtual void SharedLink(const std::string& _title, const std::string& _link) = 0;
-  virtual void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                           const std::string& _imageType) = 0;
+  virtual void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) = 0;
   virtual void CheckPermissionCamera(DL_OnCheckPermissionCamera _onCheck) = 0;
   // Asks the user whether to quit; "yes" ends the app after the session report.
   virtual void AppQuitTry() = 0;

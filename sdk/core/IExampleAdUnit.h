@@ -43,10 +43,8 @@ class IAdUnitFactory {
   // identifiers for that ad type; none for the maker's own channels and game offers.
   // `_loader` is the scenario's loader, which the unit tells how its loads went.
   // Null: no unit for that network (its rules are dropped when they reach the front).
-  virtual std::shared_ptr<IExampleAdUnit> CreateAdUnit(EAdUnitType::E _eAdUnitType,
-                                                       EAdNetworkType::E _eAdNetworkType,
-                                                       std::optional<AdUnitIds> _adUnits,
-                                                       IOnAdUnitLoader& _loader) = 0;
+  virtual std::shared_ptr<IExampleAdUnit> CreateAdUnit(EAdUnitType::E _eAdUnitType, EAdNetworkType::E _eAdNetworkType,
+                                                       std::optional<AdUnitIds> _adUnits, IOnAdUnitLoader& _loader) = 0;
 };
 
 }  // namespace Zelk::Ads::SDK

@@ -51,8 +51,7 @@ class IMain {
   virtual void OpenSite(const std::string& _urlYourSite) = 0;
   virtual void MoreGames(const std::string& _developerName) = 0;
   virtual void SharedLink(const std::string& _title, const std::string& _link) = 0;
-  virtual void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                           const std::string& _imageType) = 0;
+  virtual void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) = 0;
   // While one request is pending a second one is ignored (its callback never called).
   virtual void CheckPermissionCamera(DL_OnCheckPermissionCamera _onCheck) = 0;
   // Asks the user through the plugin whether to quit.
@@ -67,8 +66,8 @@ class IOnMain {
  public:
   virtual ~IOnMain() = default;
 
-  virtual void OnGetClientID(int _clientType, const std::string& _clientId,
-                             const std::string& _operating_system_version, const std::string& _bundle_code) = 0;
+  virtual void OnGetClientID(int _clientType, const std::string& _clientId, const std::string& _operating_system_version,
+                             const std::string& _bundle_code) = 0;
   virtual void OnGetInstallRefferer(const std::string& _installRefferer) = 0;
   virtual void OnSetVideoVolume(int _videoVolume) = 0;
   virtual void OnRateApp(int _rateResult) = 0;

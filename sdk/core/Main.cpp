@@ -48,10 +48,9 @@ IMain* Main::_get() { return mc_main.get(); }
 
 IAdsGet* Main::_iAdsGet() { return mi_adsGet; }
 
-IMain* Main::Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engine::Component& _component,
-                    bool _isTesting, const std::string& _packageName, const std::string& _zelkAdsAccountId,
-                    const std::string& _zelkAdsToken, EContentRating _eContentRating, EStoreType _eStoreType,
-                    bool _isBackground, engine::Color _backgroundColor) {
+IMain* Main::Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engine::Component& _component, bool _isTesting,
+                    const std::string& _packageName, const std::string& _zelkAdsAccountId, const std::string& _zelkAdsToken,
+                    EContentRating _eContentRating, EStoreType _eStoreType, bool _isBackground, engine::Color _backgroundColor) {
   if (mc_main) return mc_main.get();
   engine::Engine& engine = _component.engine();
   AdUnitsData* adUnitsData = Platform::GetAdUnitsData(_component.gameObject(), _isTesting);
@@ -90,9 +89,8 @@ IMain* Main::Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engi
       .local = local,
       .host = _component,
       .adUnitFactory = Platform::GetAdUnitFactory(platform),
-      .adUnitIds = [adUnitsData](EAdNetworkType::E network, EAdUnitType::E type) {
-        return adUnitsData->GetAdUnitIds(network, type);
-      },
+      .adUnitIds = [adUnitsData](EAdNetworkType::E network,
+                                 EAdUnitType::E type) { return adUnitsData->GetAdUnitIds(network, type); },
   };
   ScenarioBanner::Create(scenarios);
   ScenarioInterstitial::Create(scenarios);
@@ -214,12 +212,11 @@ void Main::OnClientID(int _clientType, const std::string& _clientId, const std::
                       const std::string& _bundle_code) {
   DevInfo::_getW()->OnCreate(_clientType, _clientId, _operating_system_version, _bundle_code);
   const IDevInfo& d = *DevInfo::_get();
-  mi_client->SetDevInfo(d._PACKAGE_NAME(), d._SDK_VERSION_FULL(), d._OPERATING_SYSTEM(), d._SCREEN_HEIGHT(),
-                        d._SCREEN_WIDTH(), d._SCREEN_ORIENTATION(), d._CLIENT_ID(), d._CLIENT_TYPE(),
-                        d._DEVICE_LANGUAGE(), d._MAKE(), d._MODEL(), m_config._URL_CRASH_REPORT);
+  mi_client->SetDevInfo(d._PACKAGE_NAME(), d._SDK_VERSION_FULL(), d._OPERATING_SYSTEM(), d._SCREEN_HEIGHT(), d._SCREEN_WIDTH(),
+                        d._SCREEN_ORIENTATION(), d._CLIENT_ID(), d._CLIENT_TYPE(), d._DEVICE_LANGUAGE(), d._MAKE(), d._MODEL(),
+                        m_config._URL_CRASH_REPORT);
   const bool listenerGone = m_isOnZelkAdsCreateOwned && !mc_onZelkAdsCreateOwner;
-  if (IOnZelkAdsCreate* listener = std::exchange(mi_onZelkAdsCreate, nullptr); listener && !listenerGone)
-    listener->Done();
+  if (IOnZelkAdsCreate* listener = std::exchange(mi_onZelkAdsCreate, nullptr); listener && !listenerGone) listener->Done();
   Starting();
   // The referrer is asked for once per installation; until an install event got
   // through, the stored one is reported again at every start.
@@ -265,8 +262,7 @@ void Main::OnApplicationPause(bool _isPause) { ThreadTimer::_get()->OnApplicatio
 
 void Main::ChangeOrientationDevice() { mi_client->ChangeOrientationDevice(); }
 
-void Main::AddUrlDomins(const std::string& _domenUrlClick, const std::string& _domenUrlImage,
-                        const std::string& _domenUrlVideo) {
+void Main::AddUrlDomins(const std::string& _domenUrlClick, const std::string& _domenUrlImage, const std::string& _domenUrlVideo) {
   mi_client->AddUrlDomins(_domenUrlClick, _domenUrlImage, _domenUrlVideo);
 }
 
@@ -319,8 +315,7 @@ int Main::RewardGetTimeToShowing() { return ScenarioReward::_get()->RewardGetTim
 
 bool Main::RewardIsReady() { return ScenarioReward::_get()->IsReady(); }
 
-void Main::RewardShow(DL_OnRewardFinished _onFinished, bool _isShowIgnore, const std::string& _key,
-                      const std::string& _value) {
+void Main::RewardShow(DL_OnRewardFinished _onFinished, bool _isShowIgnore, const std::string& _key, const std::string& _value) {
   ScenarioReward::_get()->Show(std::move(_onFinished), _isShowIgnore, _key, _value);
 }
 
@@ -346,8 +341,7 @@ void Main::OnRateApp(int _rateResult) {
   OnMainThread([this, _rateResult] {
     ThreadTimer::_get()->OnApplicationPause(false);
     m_isRateAppOpen = false;
-    if (DL_OnRateApp callback = std::exchange(mDL_onRateApp, nullptr))
-      callback(static_cast<EButtonResponse>(_rateResult));
+    if (DL_OnRateApp callback = std::exchange(mDL_onRateApp, nullptr)) callback(static_cast<EButtonResponse>(_rateResult));
     Requests()->SendRateAppResult(Qurator::ReceiveRate(), _rateResult);
   });
 }
@@ -364,8 +358,7 @@ void Main::OpenUrl(const std::string& _url) {
 
 void Main::SharedLink(const std::string& _title, const std::string& _link) { mi_client->SharedLink(_title, _link); }
 
-void Main::SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                       const std::string& _imageType) {
+void Main::SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) {
   mi_client->SharedImage(_titleOrUrl, _imageName, _imageType);
 }
 
@@ -417,8 +410,6 @@ engine::Routine Main::IEQuit() {
   engine.Quit();
 }
 
-int Main::SystemLanguage() const {
-  return static_cast<int>(m_component->engine().backend().GetDevice().facts.systemLanguage);
-}
+int Main::SystemLanguage() const { return static_cast<int>(m_component->engine().backend().GetDevice().facts.systemLanguage); }
 
 }  // namespace Zelk::Ads::SDK

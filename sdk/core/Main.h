@@ -35,10 +35,10 @@ class Main final : public IMain, public IOnMain {
   // existing one and change nothing. `_component` is the SDK's component: the SDK's
   // routines run on it and its engine gives the platform. Null when the SDK's object
   // lacks the identifier sets it needs.
-  static IMain* Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engine::Component& _component,
-                       bool _isTesting, const std::string& _packageName, const std::string& _zelkAdsAccountId,
-                       const std::string& _zelkAdsToken, EContentRating _eContentRating, EStoreType _eStoreType,
-                       bool _isBackground, engine::Color _backgroundColor);
+  static IMain* Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engine::Component& _component, bool _isTesting,
+                       const std::string& _packageName, const std::string& _zelkAdsAccountId, const std::string& _zelkAdsToken,
+                       EContentRating _eContentRating, EStoreType _eStoreType, bool _isBackground,
+                       engine::Color _backgroundColor);
   // Null before Create.
   static IMain* _get();
   // The configuration view every SDK part reads; null before Create.
@@ -83,8 +83,7 @@ class Main final : public IMain, public IOnMain {
   void OpenSite(const std::string& _urlYourSite) override;
   void MoreGames(const std::string& _developerName) override;
   void SharedLink(const std::string& _title, const std::string& _link) override;
-  void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName,
-                   const std::string& _imageType) override;
+  void SharedImage(const std::string& _titleOrUrl, const std::string& _imageName, const std::string& _imageType) override;
   void CheckPermissionCamera(DL_OnCheckPermissionCamera _onCheck) override;
   void AppQuitTry() override;
   void AppQuit() override;

@@ -74,17 +74,12 @@ Scenario::Scenario(EAdUnitType::E _eAdUnitType, ScenarioServices _services)
 
 Scenario::~Scenario() {
   // The wait resumes this scenario; it must not outlive it.
-  if (engine::Component* host = m_host.Get(); host && m_threadScenarioLoadNext)
-    host->StopRoutine(*m_threadScenarioLoadNext);
+  if (engine::Component* host = m_host.Get(); host && m_threadScenarioLoadNext) host->StopRoutine(*m_threadScenarioLoadNext);
 }
 
-Net::INetRequest* Scenario::Net() const {
-  return m_services.net ? m_services.net() : Net::NetRequest::_get();
-}
+Net::INetRequest* Scenario::Net() const { return m_services.net ? m_services.net() : Net::NetRequest::_get(); }
 
-const std::deque<std::shared_ptr<ARule>>* Scenario::_listRules() const {
-  return ml_listRules ? &*ml_listRules : nullptr;
-}
+const std::deque<std::shared_ptr<ARule>>* Scenario::_listRules() const { return ml_listRules ? &*ml_listRules : nullptr; }
 
 bool Scenario::_isWaiting() const {
   const engine::Component* host = m_host.Get();
@@ -132,10 +127,9 @@ void Scenario::AddNetworks(EAdNetworkType::E _eAdNetworkType) {
 }
 
 std::shared_ptr<IExampleAdUnit> Scenario::CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                     std::optional<AdUnitIds> _adUnits) {
+                                                               std::optional<AdUnitIds> _adUnits) {
   if (!m_services.adUnitFactory) return nullptr;
-  return m_services.adUnitFactory->CreateAdUnit(me_adUnitType, _eAdNetworkType, std::move(_adUnits),
-                                                *mi_adUnitLoader);
+  return m_services.adUnitFactory->CreateAdUnit(me_adUnitType, _eAdNetworkType, std::move(_adUnits), *mi_adUnitLoader);
 }
 
 bool Scenario::SetTypeAdUnit(EAdNetworkType::E _eAdNetworkType) {
@@ -163,8 +157,7 @@ void Scenario::LoadFirstUsableRule(bool _isLoadedAndShowing) {
 }
 
 void Scenario::RunLoaderOn(const ARule& R, bool _isLoadedAndShowing) {
-  mi_adUnitLoader->RunLoader(_isLoadedAndShowing, ToInt(R.GetAdUnitPrice()), R.GetRuleId(), R.GetShowTime(),
-                             R.GetJson());
+  mi_adUnitLoader->RunLoader(_isLoadedAndShowing, ToInt(R.GetAdUnitPrice()), R.GetRuleId(), R.GetShowTime(), R.GetJson());
 }
 
 void Scenario::OnShowing(int _adUnitPrice) {
@@ -174,8 +167,7 @@ void Scenario::OnShowing(int _adUnitPrice) {
     if (R.GetCountShowingLimit() >= 0) {
       R.SetCountShowingValue(R.GetCountShowingValue() + 1);
       if (R.GetCountShowingLimit() == 0 || R.GetCountShowingValue() >= R.GetCountShowingLimit()) RemovedRules();
-    } else if (R.GetAdNetworkType() == EAdNetworkType::E::_CROSS_PROMOTION ||
-               _adUnitPrice == ToInt(R.GetAdUnitPrice())) {
+    } else if (R.GetAdNetworkType() == EAdNetworkType::E::_CROSS_PROMOTION || _adUnitPrice == ToInt(R.GetAdUnitPrice())) {
       RemovedRules();
     }
   } catch (const std::exception& e) {
@@ -195,8 +187,7 @@ EAdUnitLoadStatus Scenario::ShowFirstAvailableAdUnit() {
   } else if (status == EAdUnitLoadStatus::_FAILED && m_isSend) {
     m_isSend = false;
     if (Net::INetRequest* net = Net())
-      net->SendEventShowingError(EAdNetworkType::E::_CROSS_PROMOTION, 0, "not333", me_adUnitType,
-                                 "_ShowFirstAvailableAdUnit");
+      net->SendEventShowingError(EAdNetworkType::E::_CROSS_PROMOTION, 0, "not333", me_adUnitType, "_ShowFirstAvailableAdUnit");
   }
   return status;
 }

@@ -83,7 +83,7 @@ class Scenario {
   // The kind's ad unit for the network, from the factory (which is told this
   // scenario's ad type and loader); null without a factory.
   virtual std::shared_ptr<IExampleAdUnit> CreateTemplateAdUnit(EAdNetworkType::E _eAdNetworkType,
-                                                              std::optional<AdUnitIds> _adUnits);
+                                                               std::optional<AdUnitIds> _adUnits);
   // Loads the first rule that still has showings and a unit; asks for new rules
   // when none is left.
   virtual void RunLoadNextAdUnit();
@@ -110,9 +110,7 @@ class Scenario {
   IAdUnitLoader& _adUnitLoader() { return *mi_adUnitLoader; }
   IOnAdUnitLoader& _onAdUnitLoader() { return *mi_adUnitLoader; }
   const AdUnitLoader& _loader() const { return *mi_adUnitLoader; }
-  const std::map<EAdNetworkType::E, std::shared_ptr<IExampleAdUnit>>& _adUnitExample() const {
-    return md_adUnitExample;
-  }
+  const std::map<EAdNetworkType::E, std::shared_ptr<IExampleAdUnit>>& _adUnitExample() const { return md_adUnitExample; }
   // A wait before the next rule request is pending.
   bool _isWaiting() const;
   std::int64_t _timeLastScenarioGet() const { return m_timeLastScenarioGet; }

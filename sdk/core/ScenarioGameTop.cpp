@@ -36,8 +36,7 @@ void ScenarioGameTop::RunLoadNextAdUnit() {
     const std::shared_ptr<ARule> R = (*ml_listRules)[static_cast<std::size_t>(m_priorityProgress)];
     if (R->GetAdNetworkType() == EAdNetworkType::E::_GAME_OFFERS && SetTypeAdUnit(EAdNetworkType::E::_GAME_OFFERS)) {
       // The rule's index goes with the load, not its identifier.
-      mi_adUnitLoader->RunLoader(ShowOnLoad(), ToInt(R->GetAdUnitPrice()), m_priorityProgress, m_showTime,
-                                 R->GetJson());
+      mi_adUnitLoader->RunLoader(ShowOnLoad(), ToInt(R->GetAdUnitPrice()), m_priorityProgress, m_showTime, R->GetJson());
       return;
     }
   }

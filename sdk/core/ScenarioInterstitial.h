@@ -16,7 +16,6 @@ class ScenarioInterstitial final : public Scenario {
   static ScenarioInterstitial* _get();
   static void Release();
 
-
   // True when an interstitial was shown; the callback then comes when it has closed.
   // False (and no callback) when the type is off, the period since the last show has
   // not passed, or nothing is ready.

@@ -16,8 +16,8 @@ ScenarioReward* ScenarioReward::_get() { return mc_this.get(); }
 
 void ScenarioReward::Release() { mc_this.reset(); }
 
-void ScenarioReward::Show(Zelk::Ads::DL_OnRewardFinished _onRewardFinished, bool _isShowIgnorem,
-                          const std::string& _key, const std::string& _value) {
+void ScenarioReward::Show(Zelk::Ads::DL_OnRewardFinished _onRewardFinished, bool _isShowIgnorem, const std::string& _key,
+                          const std::string& _value) {
   if (!AdsGet()._rewardIsUse()) {
     if (_onRewardFinished) _onRewardFinished(false, _key, _value);
     return;
@@ -26,8 +26,7 @@ void ScenarioReward::Show(Zelk::Ads::DL_OnRewardFinished _onRewardFinished, bool
   m_key = _key;
   m_isShowIgnorem = _isShowIgnorem;
   m_value = _value;
-  if ((m_isShowIgnorem || Local()._isRewardAvailable()) && ShowFirstAvailableAdUnit() == EAdUnitLoadStatus::_READY)
-    return;
+  if ((m_isShowIgnorem || Local()._isRewardAvailable()) && ShowFirstAvailableAdUnit() == EAdUnitLoadStatus::_READY) return;
   OnRewardFinished(false);
 }
 

@@ -18,7 +18,6 @@ class ScenarioReward final : public Scenario {
   static ScenarioReward* _get();
   static void Release();
 
-
   // Shows a rewarded ad if the type is on, the limits allow it (or `_isShowIgnorem`)
   // and one is ready; otherwise the callback gets (false, key, value) at once.
   void Show(Zelk::Ads::DL_OnRewardFinished _onRewardFinished, bool _isShowIgnorem, const std::string& _key,

@@ -37,8 +37,7 @@ dbLocal::dbLocal(engine::Prefs& prefs, UnixClock unixNow) : m_prefs(prefs), m_un
   m_prefs.SetString(mk_installRefferer, "");
   m_prefs.SetInt(mk_sessionPeriod, 13);
   m_prefs.SetInt(mk_videoVolume, 21);
-  for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
-                    EAdUnitType::E::_GAME_TOP}) {
+  for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP}) {
     m_prefs.SetString(mk_scenarioRules + EAdUnitType::GetString(type), DefaultScenarioRules(type));
   }
   m_prefs.SetInt(mk_rewardCountPerDayMax, -1);

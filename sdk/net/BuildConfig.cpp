@@ -146,10 +146,9 @@ BuildConfig BuildConfig::FromDeployment() {
 std::string BuildConfig::Describe() const {
   auto secret = [](const std::string& s) { return s.empty() ? std::string("not set") : std::string("set (hidden)"); };
   std::ostringstream out;
-  out << "rule server " << _URL_QURATOR << ", reserve " << _URL_QURATOR_RESERVE << ", session " << _URL_SESSION
-      << ", event " << _URL_EVENT << ", crash report " << _URL_CRASH_REPORT << ", account id "
-      << secret(m_zelkAdsAccountId) << ", token " << secret(m_zelkAdsToken) << ", request timeout "
-      << m_requestTimeout.count() << " s";
+  out << "rule server " << _URL_QURATOR << ", reserve " << _URL_QURATOR_RESERVE << ", session " << _URL_SESSION << ", event "
+      << _URL_EVENT << ", crash report " << _URL_CRASH_REPORT << ", account id " << secret(m_zelkAdsAccountId) << ", token "
+      << secret(m_zelkAdsToken) << ", request timeout " << m_requestTimeout.count() << " s";
   return out.str();
 }
 

@@ -22,15 +22,14 @@ class INetRequest {
                                const std::string& _zelkAdId) = 0;
   virtual void SendEventLoadFailed(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
                                    const std::string& _zelkAdId, int _eAdUnitLoadFailed) = 0;
-  virtual void SendEventShowing(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
-                                int _ruleId, const std::string& _zelkAdId) = 0;
-  virtual void SendEventShowingError(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice,
-                                     const std::string& _zelkAdId, EAdUnitType::E _eAdUnitType,
-                                     const std::string& _messageError) = 0;
-  virtual void SendEventClick(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
-                              int _ruleId, const std::string& _zelkAdId) = 0;
-  virtual void SendEventRewarded(DL_OnReceive _onReceive, EAdNetworkType::E _eAdNetworkType, int _adUnitPrice,
-                                 int _ruleId, const std::string& _zelkAdId, bool _isIgnore) = 0;
+  virtual void SendEventShowing(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice, int _ruleId,
+                                const std::string& _zelkAdId) = 0;
+  virtual void SendEventShowingError(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, const std::string& _zelkAdId,
+                                     EAdUnitType::E _eAdUnitType, const std::string& _messageError) = 0;
+  virtual void SendEventClick(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice, int _ruleId,
+                              const std::string& _zelkAdId) = 0;
+  virtual void SendEventRewarded(DL_OnReceive _onReceive, EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, int _ruleId,
+                                 const std::string& _zelkAdId, bool _isIgnore) = 0;
   virtual void SendRateAppResult(DL_OnReceive _onReceive, int _rateResult) = 0;
   virtual void CrashError(const std::string& _className, const std::string& _methodName, const std::string& _code,
                           const std::string& _messageCodeError) = 0;

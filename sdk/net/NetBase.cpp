@@ -31,8 +31,8 @@ std::string EscapeUrlComponent(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+        c == '~') {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -89,8 +89,7 @@ struct CancelUnlessDone {
 
 }  // namespace
 
-NetBase::NetBase(const IDevInfo& devInfo, IdbLocal& local, BuildConfig config,
-                 std::shared_ptr<engine::HttpClient> http)
+NetBase::NetBase(const IDevInfo& devInfo, IdbLocal& local, BuildConfig config, std::shared_ptr<engine::HttpClient> http)
     : m_devInfo(devInfo), m_local(local), m_config(std::move(config)), m_http(std::move(http)) {
   if (!m_http) {
     engine::HttpClientOptions options;
@@ -134,8 +133,8 @@ PostParams NetBase::GetDefaultParams() const {
   return p;
 }
 
-PostParams NetBase::SendEventDefault(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice,
-                                     const std::string& _zelkAdId, EAdUnitType::E _eAdUnitType) const {
+PostParams NetBase::SendEventDefault(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, const std::string& _zelkAdId,
+                                     EAdUnitType::E _eAdUnitType) const {
   PostParams p = GetDefaultParams();
   AddPostParams(p, Keys::_AD_NETWORK_ID, EAdNetworkType::GetIndex(_eAdNetworkType));
   AddPostParams(p, Keys::_AD_PRICE_LEVEL, _adUnitPrice);

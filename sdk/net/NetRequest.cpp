@@ -37,8 +37,8 @@ bool NetRequest::ElsewhereThan(std::function<void()> call) {
   return true;
 }
 
-void NetRequest::Post(PostParams params, Commands::E command, const std::string& url, bool isApi,
-                      DL_OnReceive onReceive, std::any extra) {
+void NetRequest::Post(PostParams params, Commands::E command, const std::string& url, bool isApi, DL_OnReceive onReceive,
+                      std::any extra) {
   Send(std::make_shared<NetInfo>(std::move(onReceive), std::move(extra), std::move(params), command, url, isApi));
 }
 
@@ -73,8 +73,8 @@ void NetRequest::OnInstallRefferer(const std::string& _installRefferer) {
   Post(std::move(p), Commands::E::_EVENT_INSTALL, Config()._URL_EVENT, true);
 }
 
-void NetRequest::QuratorInit(DL_OnReceive _onReceive, EAdUnitType::E _eAdUnitType,
-                             const std::string& _eAdUnitTypeList, bool _isQueueReset) {
+void NetRequest::QuratorInit(DL_OnReceive _onReceive, EAdUnitType::E _eAdUnitType, const std::string& _eAdUnitTypeList,
+                             bool _isQueueReset) {
   if (ElsewhereThan([=, this] { QuratorInit(_onReceive, _eAdUnitType, _eAdUnitTypeList, _isQueueReset); })) return;
   PostParams p = GetPostInitOrGs(_eAdUnitType, _isQueueReset);
   AddPostParams(p, Keys::_AD_TYPE_LIST, _eAdUnitTypeList);
@@ -104,53 +104,44 @@ void NetRequest::SendEventLoaded(EAdNetworkType::E _eAdNetworkType, EAdUnitType:
        Config()._URL_EVENT, true);
 }
 
-void NetRequest::SendEventLoadFailed(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType,
-                                     int _adUnitPrice, const std::string& _zelkAdId, int _eAdUnitLoadFailed) {
-  if (ElsewhereThan([=, this] {
-        SendEventLoadFailed(_eAdNetworkType, _eAdUnitType, _adUnitPrice, _zelkAdId, _eAdUnitLoadFailed);
-      }))
+void NetRequest::SendEventLoadFailed(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
+                                     const std::string& _zelkAdId, int _eAdUnitLoadFailed) {
+  if (ElsewhereThan(
+          [=, this] { SendEventLoadFailed(_eAdNetworkType, _eAdUnitType, _adUnitPrice, _zelkAdId, _eAdUnitLoadFailed); }))
     return;
   PostParams p = SendEventDefault(_eAdNetworkType, _adUnitPrice, _zelkAdId, _eAdUnitType);
   AddPostParams(p, Keys::_ERROR_TYPE_INT, _eAdUnitLoadFailed);
   Post(std::move(p), Commands::E::_EVENT_LOAD_FAILED, Config()._URL_EVENT, true);
 }
 
-void NetRequest::SendEventShowing(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
-                                  int _ruleId, const std::string& _zelkAdId) {
-  if (ElsewhereThan(
-          [=, this] { SendEventShowing(_eAdNetworkType, _eAdUnitType, _adUnitPrice, _ruleId, _zelkAdId); }))
-    return;
+void NetRequest::SendEventShowing(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice, int _ruleId,
+                                  const std::string& _zelkAdId) {
+  if (ElsewhereThan([=, this] { SendEventShowing(_eAdNetworkType, _eAdUnitType, _adUnitPrice, _ruleId, _zelkAdId); })) return;
   PostParams p = SendEventDefault(_eAdNetworkType, _adUnitPrice, _zelkAdId, _eAdUnitType);
   AddPostParams(p, Keys::_ID_RULE, _ruleId);
   Post(std::move(p), Commands::E::_EVENT_SHOWING, Config()._URL_EVENT, true);
 }
 
-void NetRequest::SendEventShowingError(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice,
-                                       const std::string& _zelkAdId, EAdUnitType::E _eAdUnitType,
-                                       const std::string& _messageError) {
-  if (ElsewhereThan([=, this] {
-        SendEventShowingError(_eAdNetworkType, _adUnitPrice, _zelkAdId, _eAdUnitType, _messageError);
-      }))
+void NetRequest::SendEventShowingError(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, const std::string& _zelkAdId,
+                                       EAdUnitType::E _eAdUnitType, const std::string& _messageError) {
+  if (ElsewhereThan([=, this] { SendEventShowingError(_eAdNetworkType, _adUnitPrice, _zelkAdId, _eAdUnitType, _messageError); }))
     return;
   PostParams p = SendEventDefault(_eAdNetworkType, _adUnitPrice, _zelkAdId, _eAdUnitType);
   AddPostParams(p, Keys::_ERROR, _messageError);
   Post(std::move(p), Commands::E::_EVENT_SHOW_ERROR, Config()._URL_EVENT, true);
 }
 
-void NetRequest::SendEventClick(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
-                                int _ruleId, const std::string& _zelkAdId) {
-  if (ElsewhereThan([=, this] { SendEventClick(_eAdNetworkType, _eAdUnitType, _adUnitPrice, _ruleId, _zelkAdId); }))
-    return;
+void NetRequest::SendEventClick(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice, int _ruleId,
+                                const std::string& _zelkAdId) {
+  if (ElsewhereThan([=, this] { SendEventClick(_eAdNetworkType, _eAdUnitType, _adUnitPrice, _ruleId, _zelkAdId); })) return;
   PostParams p = SendEventDefault(_eAdNetworkType, _adUnitPrice, _zelkAdId, _eAdUnitType);
   AddPostParams(p, Keys::_ID_RULE, _ruleId);
   Post(std::move(p), Commands::E::_EVENT_CLICK, Config()._URL_EVENT, true);
 }
 
-void NetRequest::SendEventRewarded(DL_OnReceive _onReceive, EAdNetworkType::E _eAdNetworkType, int _adUnitPrice,
-                                   int _ruleId, const std::string& _zelkAdId, bool _isIgnore) {
-  if (ElsewhereThan([=, this] {
-        SendEventRewarded(_onReceive, _eAdNetworkType, _adUnitPrice, _ruleId, _zelkAdId, _isIgnore);
-      }))
+void NetRequest::SendEventRewarded(DL_OnReceive _onReceive, EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, int _ruleId,
+                                   const std::string& _zelkAdId, bool _isIgnore) {
+  if (ElsewhereThan([=, this] { SendEventRewarded(_onReceive, _eAdNetworkType, _adUnitPrice, _ruleId, _zelkAdId, _isIgnore); }))
     return;
   PostParams p = SendEventDefault(_eAdNetworkType, _adUnitPrice, _zelkAdId, EAdUnitType::E::_REWARD);
   AddPostParams(p, Keys::_ID_RULE, _ruleId);
@@ -175,11 +166,9 @@ void NetRequest::CrashWarn(const std::string& _className, const std::string& _me
   CrashSend(_className, _methodName, "!!!", _code, _messageCodeError);
 }
 
-void NetRequest::CrashSend(const std::string& _className, const std::string& _methodName,
-                           const std::string& _statusCodeError, const std::string& _code,
-                           const std::string& _messageCodeError) {
-  if (ElsewhereThan([=, this] { CrashSend(_className, _methodName, _statusCodeError, _code, _messageCodeError); }))
-    return;
+void NetRequest::CrashSend(const std::string& _className, const std::string& _methodName, const std::string& _statusCodeError,
+                           const std::string& _code, const std::string& _messageCodeError) {
+  if (ElsewhereThan([=, this] { CrashSend(_className, _methodName, _statusCodeError, _code, _messageCodeError); })) return;
   // The report would be dropped by the full queue anyway; do not even build it.
   if (QueueLength() >= kQueueBound) return;
   const std::string details = "U_SDK: " + _className + ": " + _methodName + ": " + _statusCodeError;

@@ -50,12 +50,12 @@ class NetRequest final : public NetBase, public INetRequest {
                        const std::string& _zelkAdId) override;
   void SendEventLoadFailed(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
                            const std::string& _zelkAdId, int _eAdUnitLoadFailed) override;
-  void SendEventShowing(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
-                        int _ruleId, const std::string& _zelkAdId) override;
+  void SendEventShowing(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice, int _ruleId,
+                        const std::string& _zelkAdId) override;
   void SendEventShowingError(EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, const std::string& _zelkAdId,
                              EAdUnitType::E _eAdUnitType, const std::string& _messageError) override;
-  void SendEventClick(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice,
-                      int _ruleId, const std::string& _zelkAdId) override;
+  void SendEventClick(EAdNetworkType::E _eAdNetworkType, EAdUnitType::E _eAdUnitType, int _adUnitPrice, int _ruleId,
+                      const std::string& _zelkAdId) override;
   void SendEventRewarded(DL_OnReceive _onReceive, EAdNetworkType::E _eAdNetworkType, int _adUnitPrice, int _ruleId,
                          const std::string& _zelkAdId, bool _isIgnore) override;
   void SendRateAppResult(DL_OnReceive _onReceive, int _rateResult) override;

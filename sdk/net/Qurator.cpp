@@ -14,8 +14,8 @@
 namespace Zelk::Ads::SDK::Qurators {
 namespace {
 
-constexpr EAdUnitType::E kScenarioTypes[] = {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL,
-                                             EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP};
+constexpr EAdUnitType::E kScenarioTypes[] = {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
+                                             EAdUnitType::E::_GAME_TOP};
 
 // The ad type a request carried as its extra object.
 EAdUnitType::E AdTypeOf(const std::any& _object) {
@@ -82,8 +82,7 @@ void Qurator::OnInit(EAdUnitType::E _eAdUnitType, const std::string& _json) {
   IdbLocal& local = m_services.local;
   const Reading reading(_json);
   if (!_json.empty()) m_isInitDone = reading.document && TQurator_Init::Parse(*reading.document, local);
-  if (m_services.addUrlDomins)
-    m_services.addUrlDomins(local._domenUrlClick(), local._domenUrlImage(), local._domenUrlVideo());
+  if (m_services.addUrlDomins) m_services.addUrlDomins(local._domenUrlClick(), local._domenUrlImage(), local._domenUrlVideo());
   if (ThreadTimer* timer = ThreadTimer::_get()) timer->SetSessionPeriod(local._sessionPeriod());
   ParseScenarioNew(_eAdUnitType, reading, false);
 }
@@ -270,8 +269,7 @@ void Qurator::OnRewardData(const std::string& _json, const std::any&) {
     return;
   }
   std::string error;
-  if (!TQurator_Reward::Parse(_json, m_services.local, &error) && net)
-    net->CrashError("TQurator_Reward", "Parse", "401", error);
+  if (!TQurator_Reward::Parse(_json, m_services.local, &error) && net) net->CrashError("TQurator_Reward", "Parse", "401", error);
 }
 
 }  // namespace Zelk::Ads::SDK::Qurators

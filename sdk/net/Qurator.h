@@ -28,8 +28,7 @@ struct QuratorServices {
   IAdsGet& adsGet;
   IdbLocal& local;
   // Hands the click, image and video domains to the plugin (the controller's AddUrlDomins).
-  std::function<void(const std::string& _domenUrlClick, const std::string& _domenUrlImage,
-                     const std::string& _domenUrlVideo)>
+  std::function<void(const std::string& _domenUrlClick, const std::string& _domenUrlImage, const std::string& _domenUrlVideo)>
       addUrlDomins = nullptr;
   // Starts a network in the plugin (the controller's AddNetworkInit).
   std::function<void(EAdNetworkType::E)> addNetworkInit = nullptr;
@@ -55,10 +54,10 @@ class Qurator final {
 
   // Reply handlers for requests, with the ad type carried as the extra object. Each
   // forwards to the process-wide rule holder, if there is one.
-  static Net::DL_OnReceive ReceiveInit();      // OnInit
-  static Net::DL_OnReceive ReceiveScenario();  // OnScenarioGet, not default
+  static Net::DL_OnReceive ReceiveInit();        // OnInit
+  static Net::DL_OnReceive ReceiveScenario();    // OnScenarioGet, not default
   static Net::DL_OnReceive ReceiveRewardData();  // OnRewardData
-  static Net::DL_OnReceive ReceiveRate();  // TRate::Parse (the rate result's reply)
+  static Net::DL_OnReceive ReceiveRate();        // TRate::Parse (the rate result's reply)
 
   // A start-up document has been read and applied.
   bool _isInitDone() const { return m_isInitDone; }

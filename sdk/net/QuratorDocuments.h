@@ -26,22 +26,22 @@ struct TBlock {
 
 // One rule of a queue; which fields matter depends on its network and ad type.
 struct TRules {
-  int U = 0;  // rule identifier
-  int A = 0;  // network
-  int L = 0;  // showing limit: -1 none, 0 unusable
-  int V = 0;  // showings already used
-  int S = 0;  // show time, seconds
-  int P = 0;  // price level; the priority in the game-top queue
+  int U = 0;              // rule identifier
+  int A = 0;              // network
+  int L = 0;              // showing limit: -1 none, 0 unusable
+  int V = 0;              // showings already used
+  int S = 0;              // show time, seconds
+  int P = 0;              // price level; the priority in the game-top queue
   std::vector<TBlock> B;  // cross-promotion creatives
-  std::string T;  // game top: title
-  std::string I;  // game top: image address part
-  int R = 0;      // game top: star progress
-  std::string C;  // game top: click address part
+  std::string T;          // game top: title
+  std::string I;          // game top: image address part
+  int R = 0;              // game top: star progress
+  std::string C;          // game top: click address part
 };
 
 // The rules of one ad type; also the format of the stored default documents.
 struct TQueue {
-  int A = 0;  // ad type
+  int A = 0;                             // ad type
   std::optional<std::vector<TRules>> R;  // absent: no rules
 
   // Throws nlohmann::json's error when the text is not a readable queue.

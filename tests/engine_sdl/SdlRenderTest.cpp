@@ -29,8 +29,8 @@ constexpr Color kWhite{1, 1, 1, 1};
   Color32 w = want.ToColor32();
   if (std::abs(got.r - w.r) <= tolerance && std::abs(got.g - w.g) <= tolerance && std::abs(got.b - w.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want (" << int(w.r)
-                                       << "," << int(w.g) << "," << int(w.b) << ")";
+  return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ") want ("
+                                       << int(w.r) << "," << int(w.g) << "," << int(w.b) << ")";
 }
 
 DrawQuad Rect(glm::vec2 min, glm::vec2 max, Color color, const Texture* texture = nullptr) {
@@ -88,9 +88,9 @@ TEST_F(SdlRenderTest, SolidTexturedTintedAndTranslucentQuadsShowTheirColours) {
   DrawList l = List();
   l.Quad(Rect({10, 10}, {110, 60}, kRed));
   l.Quad(Rect({200, 100}, {280, 180}, kWhite, &tex));
-  l.Quad(Rect({10, 100}, {60, 150}, kGreen, &white));                    // vertex colour tints the texture
-  l.Quad(Rect({100, 100}, {150, 150}, Color{1, 0, 0, 0.5f}));            // half over black
-  DrawQuad half = Rect({10, 180}, {60, 230}, kWhite, &tex);               // the left half of the picture
+  l.Quad(Rect({10, 100}, {60, 150}, kGreen, &white));          // vertex colour tints the texture
+  l.Quad(Rect({100, 100}, {150, 150}, Color{1, 0, 0, 0.5f}));  // half over black
+  DrawQuad half = Rect({10, 180}, {60, 230}, kWhite, &tex);    // the left half of the picture
   half.uv[1] = {0.5f, 0};
   half.uv[2] = {0.5f, 1};
   l.Quad(half);
@@ -240,7 +240,7 @@ TEST_F(SdlRenderTest, OpaqueAndOneColourPicturesShowAsWhenBlended) {
   Texture clearWhite(16, 16, Color32{255, 255, 255, 128});
   DrawList l = List(kGreen);
   l.Quad(Rect({0, 0}, {80, 80}, kWhite, &opaque));
-  l.Quad(Rect({100, 0}, {180, 80}, Color{1, 1, 1, 0.5f}, &opaque));       // faded: blends over green
+  l.Quad(Rect({100, 0}, {180, 80}, Color{1, 1, 1, 0.5f}, &opaque));        // faded: blends over green
   l.Quad(Rect({-3000, 100}, {5000, 3000}, Color{0, 0, 0, 0.5f}, &plain));  // a fade far past the screen
   l.Quad(Rect({200, 0}, {280, 80}, Color{1, 0, 0, 1}, &clearWhite));       // one colour, half clear
   FrameImage img = Show(l);
@@ -272,7 +272,8 @@ TEST_F(SdlRenderTest, SmallTurnedPictureShowsItsPartsWhereTheTurnPutsThem) {
     DrawQuad q = Rect({0, 0}, {0, 0}, kWhite, &halves);
     float r = glm::radians(degrees), cs = std::cos(r), sn = std::sin(r), h = side / 2;
     const glm::vec2 local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-    for (int i = 0; i < 4; ++i) q.corners[i] = c + glm::vec2(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
+    for (int i = 0; i < 4; ++i)
+      q.corners[i] = c + glm::vec2(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
     return q;
   };
   DrawList l = List();

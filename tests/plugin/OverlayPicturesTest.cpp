@@ -29,7 +29,8 @@ class OverlayPicturesTest : public testing::Test {
       return std::vector<std::string>{R"({"C":"a","I":"","T":"Trucks","R":4})", R"({"C":"b","I":"","T":"Boats","R":3})"};
     });
     auto& bridge = e.Module<engine::JavaBridge>();
-    auto activity = std::get<engine::JavaObjectRef>(bridge.GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
+    auto activity =
+        std::get<engine::JavaObjectRef>(bridge.GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
     main = bridge.New(zelkplugin::kMainClass, activity, mainListener.proxy);
     for (int n : {3, 9}) main->Call("AddNetworkInit", n, "");
     std::filesystem::create_directories(kShots);
@@ -52,7 +53,8 @@ class OverlayPicturesTest : public testing::Test {
   }
 
   const std::filesystem::path kShots = std::filesystem::path("screenshots") / "plugin";
-  engine::SdlBackend sdl{engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
+  engine::SdlBackend sdl{
+      engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
   engine::Engine e{sdl};
   Listener listener{zelkplugin::kAdUnitInterface};
   Listener mainListener{zelkplugin::kMainInterface};

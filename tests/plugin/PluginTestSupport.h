@@ -33,12 +33,12 @@ class Listener {
   template <class... A>
   Listener& Hear(const std::string& method) {
     proxy->Implement(method, std::function<void(A...)>([this, method](A... args) {
-      std::string text = method + "(";
-      std::string sep;
-      ((text += sep + ToText(args), sep = ","), ...);
-      std::lock_guard lock(mutex_);
-      heard_.push_back({text + ")", std::this_thread::get_id()});
-    }));
+                       std::string text = method + "(";
+                       std::string sep;
+                       ((text += sep + ToText(args), sep = ","), ...);
+                       std::lock_guard lock(mutex_);
+                       heard_.push_back({text + ")", std::this_thread::get_id()});
+                     }));
     return *this;
   }
   std::vector<Heard> heard() const {
@@ -77,8 +77,8 @@ class Listener {
 class PluginFixture : public testing::Test {
  protected:
   explicit PluginFixture(const char* fills = R"({"seed":1,"default":{"fill":1,"latency":0.5}})") {
-    dataDir = std::filesystem::temp_directory_path() /
-              ("zelk_plugin_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    dataDir = std::filesystem::temp_directory_path() / ("zelk_plugin_test_" + std::to_string(::getpid()) + "_" +
+                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
     zelkplugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
   }
@@ -86,7 +86,8 @@ class PluginFixture : public testing::Test {
 
   engine::JavaBridge& bridge() { return h.engine().Module<engine::JavaBridge>(); }
   engine::JavaObjectRef activity() {
-    return std::get<engine::JavaObjectRef>(bridge().GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
+    return std::get<engine::JavaObjectRef>(
+        bridge().GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
   }
 
   engine::Harness h;

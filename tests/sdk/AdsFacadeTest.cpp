@@ -30,8 +30,7 @@ class MockMain : public IMain {
   MOCK_METHOD(bool, InterstitialShow, (Zelk::Ads::DL_OnInterstitialClosed), (override));
   MOCK_METHOD(int, RewardGetTimeToShowing, (), (override));
   MOCK_METHOD(bool, RewardIsReady, (), (override));
-  MOCK_METHOD(void, RewardShow, (Zelk::Ads::DL_OnRewardFinished, bool, const std::string&, const std::string&),
-              (override));
+  MOCK_METHOD(void, RewardShow, (Zelk::Ads::DL_OnRewardFinished, bool, const std::string&, const std::string&), (override));
   MOCK_METHOD(void, GameTopShow, (), (override));
   MOCK_METHOD(void, GameTopHide, (), (override));
   MOCK_METHOD(void, GameTopSetGravity, (), (override));
@@ -152,10 +151,8 @@ TEST_F(AdsFacadeTest, PackageNameByStore) {
     const char* googlePlay;
     const char* expected;
   } const cases[] = {
-      {EStoreType::_GOOGLE_PLAY, "abcdef", "abcdef"},
-      {EStoreType::_GOOGLE_PLAY, "abcde", "org.desktop.bundle"},
-      {EStoreType::_GOOGLE_PLAY, "", "org.desktop.bundle"},
-      {EStoreType::_HUAWEI, "abcdef", "huawei.id"},
+      {EStoreType::_GOOGLE_PLAY, "abcdef", "abcdef"},       {EStoreType::_GOOGLE_PLAY, "abcde", "org.desktop.bundle"},
+      {EStoreType::_GOOGLE_PLAY, "", "org.desktop.bundle"}, {EStoreType::_HUAWEI, "abcdef", "huawei.id"},
       {EStoreType::_APPLE, "abcdef", "apple.id"},
   };
   for (const Case& c : cases) {
@@ -177,11 +174,8 @@ TEST(AdsController, AdTypeList) {
     bool banner, interstitial, reward, gameTop;
     const char* expected;
   } const cases[] = {
-      {false, false, false, false, ""},
-      {true, true, true, true, "0,1,2,3"},
-      {true, true, false, false, "0,1"},
-      {true, false, true, false, "0,2"},
-      {false, false, false, true, "3"},
+      {false, false, false, false, ""},  {true, true, true, true, "0,1,2,3"}, {true, true, false, false, "0,1"},
+      {true, false, true, false, "0,2"}, {false, false, false, true, "3"},
   };
   engine::Harness h;
   ZelkAds& ads = h.engine().CreateObject("ZelkAds").AddComponent<ZelkAds>();

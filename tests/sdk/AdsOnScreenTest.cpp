@@ -46,8 +46,10 @@ class AdsOnScreenTest : public testing::Test {
     host = &object.AddComponent<Host>();
     local = std::make_unique<dbLocal>(prefs);
     devInfo = std::make_unique<DevInfo>(scripted, *local, "com.zelk.carfix", EStoreType::_GOOGLE_PLAY);
-    PlatformServices platform{.bridge = e.Module<engine::JavaBridge>(), .adsGet = ads,
-                              .devInfo = [this] { return devInfo.get(); }, .net = [this] { return &events; }};
+    PlatformServices platform{.bridge = e.Module<engine::JavaBridge>(),
+                              .adsGet = ads,
+                              .devInfo = [this] { return devInfo.get(); },
+                              .net = [this] { return &events; }};
     client = Platform::GetPlatformIClient(platform, &main, false, "", "", EContentRating::_CHILDREN, 50, true, "#2E86DE");
     Qurator::Create(QuratorServices{.adsGet = ads,
                                     .local = *local,
@@ -100,7 +102,8 @@ class AdsOnScreenTest : public testing::Test {
   }
 
   const std::filesystem::path kShots = std::filesystem::path("screenshots") / "ads";
-  engine::SdlBackend sdl{engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
+  engine::SdlBackend sdl{
+      engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
   engine::ScriptedBackend scripted{sdl};
   engine::Engine e{scripted};
   engine::Log::Sink previousSink;
@@ -116,8 +119,7 @@ class AdsOnScreenTest : public testing::Test {
 
 TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatchedToItsReward) {
   // The stored default rules (AdMob at three levels for each type) reach the scenarios.
-  for (AdType type : {AdType::_BANNER, AdType::_INTERSTITIAL, AdType::_REWARD})
-    Qurator::_get()->ParseScenarioNew(type, "", true);
+  for (AdType type : {AdType::_BANNER, AdType::_INTERSTITIAL, AdType::_REWARD}) Qurator::_get()->ParseScenarioNew(type, "", true);
   ScenarioBanner::_get()->SetPause(false);
   Play(1);
   ASSERT_TRUE(ScenarioBanner::_get()->_isShow());

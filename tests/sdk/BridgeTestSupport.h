@@ -134,8 +134,8 @@ class RecordingJavaObject final : public engine::JavaClassObject {
     Method("Init", [this](bool test, std::string token, std::string query, int volume, int rating, bool background,
                           std::string colour, int bannerGravity, int topGravity, int orientation) {
       Log("Init(" + std::to_string(test) + "," + token + "," + query + "," + std::to_string(volume) + "," +
-          std::to_string(rating) + "," + std::to_string(background) + "," + colour + "," + std::to_string(bannerGravity) +
-          "," + std::to_string(topGravity) + "," + std::to_string(orientation) + ")");
+          std::to_string(rating) + "," + std::to_string(background) + "," + colour + "," + std::to_string(bannerGravity) + "," +
+          std::to_string(topGravity) + "," + std::to_string(orientation) + ")");
     });
     Method("BackgroundSetGravity", [this](int g) { Log("BackgroundSetGravity(" + std::to_string(g) + ")"); });
     Method("AddNetworkInit", [this](int n, std::string id) { Log("AddNetworkInit(" + std::to_string(n) + "," + id + ")"); });
@@ -156,8 +156,8 @@ class BridgeFixture : public CoreFixture {
     facts.bundleIdentifier = "com.zelk.carfix";
     devInfo = std::make_unique<DevInfo>(h.backend(), *local, "com.zelk.carfix", EStoreType::_GOOGLE_PLAY);
     if (fills) {
-      dataDir = std::filesystem::temp_directory_path() /
-                ("zelk_bridge_test_" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
+      dataDir = std::filesystem::temp_directory_path() / ("zelk_bridge_test_" + std::to_string(::getpid()) + "_" +
+                                                          testing::UnitTest::GetInstance()->current_test_info()->name());
       zelkplugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
     } else {
       RegisterRecorders();
@@ -170,13 +170,14 @@ class BridgeFixture : public CoreFixture {
 
   engine::JavaBridge& bridge() { return h.engine().Module<engine::JavaBridge>(); }
   PlatformServices PluginServices() {
-    return PlatformServices{.bridge = bridge(), .adsGet = ads, .devInfo = [this] { return devInfo.get(); }, .net = [this] { return &events; }};
+    return PlatformServices{
+        .bridge = bridge(), .adsGet = ads, .devInfo = [this] { return devInfo.get(); }, .net = [this] { return &events; }};
   }
   // The client, the networks started, the four real scenarios over the plugin's units, the timer.
   void Start(std::initializer_list<Network> networks = {Network::_CROSS_PROMOTION, Network::_EXCHANGE, Network::_ZELK_ADVERTISING,
                                                         Network::_ADMOB, Network::_FACEBOOK, Network::_GAME_OFFERS}) {
-    client = Platform::GetPlatformIClient(PluginServices(), &onMain, true, "tok", "?id=acc&token=tok",
-                                                          EContentRating::_CHILDREN, 50, true, "#FF7F00");
+    client = Platform::GetPlatformIClient(PluginServices(), &onMain, true, "tok", "?id=acc&token=tok", EContentRating::_CHILDREN,
+                                          50, true, "#FF7F00");
     for (Network n : networks) client->AddNetworkInit(n, "");
     ScenarioServices s = Services();
     s.adUnitFactory = Platform::GetAdUnitFactory(PluginServices());
@@ -228,18 +229,19 @@ class BridgeFixture : public CoreFixture {
  private:
   void RegisterRecorders() {
     auto& b = bridge();
-    b.RegisterConstructor<engine::JavaObjectRef, engine::JavaObjectRef>(Client::kPluginClass, [this](engine::JavaObjectRef, engine::JavaObjectRef) {
-      return std::make_shared<RecordingJavaObject>(Client::kPluginClass, pluginCalls, "()");
-    });
-    for (const char* kind : {ClientAdUnitType::kBanner, ClientAdUnitType::kInterstitial, ClientAdUnitType::kReward, ClientAdUnitType::kGameTop})
+    b.RegisterConstructor<engine::JavaObjectRef, engine::JavaObjectRef>(
+        Client::kPluginClass, [this](engine::JavaObjectRef, engine::JavaObjectRef) {
+          return std::make_shared<RecordingJavaObject>(Client::kPluginClass, pluginCalls, "()");
+        });
+    for (const char* kind :
+         {ClientAdUnitType::kBanner, ClientAdUnitType::kInterstitial, ClientAdUnitType::kReward, ClientAdUnitType::kGameTop})
       for (int n = 0; n <= 9; ++n) {
         std::string name = kind + EAdNetworkType::Name(EAdNetworkType::GetName(n));
         b.RegisterConstructor<engine::JavaObjectRef, int>(name, [this, name](engine::JavaObjectRef, int gravity) {
           return std::make_shared<RecordingJavaObject>(name, pluginCalls, "(" + std::to_string(gravity) + ")");
         });
-        b.RegisterConstructor<engine::JavaObjectRef>(name, [this, name](engine::JavaObjectRef) {
-          return std::make_shared<RecordingJavaObject>(name, pluginCalls, "()");
-        });
+        b.RegisterConstructor<engine::JavaObjectRef>(
+            name, [this, name](engine::JavaObjectRef) { return std::make_shared<RecordingJavaObject>(name, pluginCalls, "()"); });
       }
   }
 };

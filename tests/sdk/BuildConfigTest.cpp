@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 class BuildConfigTest : public testing::Test {
  protected:
   BuildConfigTest() {
-    dir_ = fs::temp_directory_path() /
-           ("sdkconfig-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+    dir_ = fs::temp_directory_path() / ("sdkconfig-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
   }
   ~BuildConfigTest() override { fs::remove_all(dir_); }
@@ -49,8 +48,7 @@ class BuildConfigTest : public testing::Test {
 
 TEST_F(BuildConfigTest, DefaultsAreLoopbackWithoutAccount) {
   const BuildConfig c = LoadLogged(dir_ / "missing.json");
-  for (const std::string* url :
-       {&c._URL_QURATOR, &c._URL_QURATOR_RESERVE, &c._URL_SESSION, &c._URL_EVENT, &c._URL_CRASH_REPORT})
+  for (const std::string* url : {&c._URL_QURATOR, &c._URL_QURATOR_RESERVE, &c._URL_SESSION, &c._URL_EVENT, &c._URL_CRASH_REPORT})
     EXPECT_EQ(url->rfind("http://127.0.0.1:", 0), 0u) << *url;
   EXPECT_EQ(c.m_zelkAdsAccountId, "");
   EXPECT_EQ(c.m_zelkAdsToken, "");

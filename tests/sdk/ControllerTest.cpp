@@ -108,8 +108,7 @@ TEST_F(ControllerTest, TheStartUpRequestNamesTheAdTypesInUse) {
     const char* name;
     bool banner, interstitial, reward, gameTop;
     std::optional<std::string> list;  // none: the field is left out
-  } const cases[] = {{"none", false, false, false, false, std::nullopt},
-                     {"all four", true, true, true, true, "0,1,2,3"}};
+  } const cases[] = {{"none", false, false, false, false, std::nullopt}, {"all four", true, true, true, true, "0,1,2,3"}};
   for (const Case& c : cases) {
     const std::size_t before = run.To(adstest::kInitPath).size();
     Start([&](TestAds& a) {
@@ -235,8 +234,9 @@ class RecordingPlugin final : public engine::JavaClassObject {
     Record<bool, std::string, std::string, int, int, bool, std::string, int, int, int>("Init");
     Method("GetClientID", std::function<void()>([this] {
              Note("GetClientID", {});
-             std::thread([proxy = proxy_] { proxy->Call("OnGetClientID", 1, std::string("cid"), std::string("13"), std::string("7")); })
-                 .detach();
+             std::thread([proxy = proxy_] {
+               proxy->Call("OnGetClientID", 1, std::string("cid"), std::string("13"), std::string("7"));
+             }).detach();
            }));
     Record<std::string, std::string, std::string, int, int, int, std::string, int, std::string, std::string, std::string,
            std::string>("SetDevInfo");

@@ -23,8 +23,7 @@ constexpr AdType kTypes[] = {AdType::_BANNER, AdType::_INTERSTITIAL, AdType::_RE
 class CoreSoakTest : public CoreFixture {
  public:
   // $ZELK_SOAK_SEED runs another seed (to hunt for a failure, then replay it).
-  std::mt19937 rng{std::getenv("ZELK_SOAK_SEED") ? static_cast<unsigned>(std::atol(std::getenv("ZELK_SOAK_SEED")))
-                                                  : 20261224u};
+  std::mt19937 rng{std::getenv("ZELK_SOAK_SEED") ? static_cast<unsigned>(std::atol(std::getenv("ZELK_SOAK_SEED"))) : 20261224u};
 
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
   double Between(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
@@ -48,16 +47,15 @@ class CoreSoakTest : public CoreFixture {
     for (int i = 0; i < count; ++i) {
       if (i) q << ',';
       if (type == 3) {
-        q << R"({"A":9,"P":)" << Pick(0, 5) << R"(,"T":"game )" << i << R"(","R":)" << Pick(0, 5)
-          << R"(,"C":"c","I":"i"})";
+        q << R"({"A":9,"P":)" << Pick(0, 5) << R"(,"T":"game )" << i << R"(","R":)" << Pick(0, 5) << R"(,"C":"c","I":"i"})";
         continue;
       }
       // The first rule is one the scenario can serve, the others anything.
       static constexpr int kNetworks[] = {3, 3, 4, 0, 8, 5};
       const int network = i == 0 ? 3 : kNetworks[Pick(0, 5)];
       static constexpr int kLimits[] = {-1, 1, 2, 3, 0};
-      q << R"({"U":)" << Pick(1, 900) << R"(,"A":)" << network << R"(,"L":)" << kLimits[Pick(0, i == 0 ? 3 : 4)]
-        << R"(,"V":)" << Pick(0, 1) << R"(,"S":)" << Pick(5, 40) << R"(,"P":)" << Pick(0, 2);
+      q << R"({"U":)" << Pick(1, 900) << R"(,"A":)" << network << R"(,"L":)" << kLimits[Pick(0, i == 0 ? 3 : 4)] << R"(,"V":)"
+        << Pick(0, 1) << R"(,"S":)" << Pick(5, 40) << R"(,"P":)" << Pick(0, 2);
       if (network == 0) {
         q << R"(,"B":[)";
         const int blocks = Pick(1, 3);
@@ -83,9 +81,9 @@ class CoreSoakTest : public CoreFixture {
     if (roll < 0.3) return "<html>502</html>";
     std::ostringstream doc;
     doc << '{';
-    if (r.init) doc << R"("G":{"P":"p","RD":"r","V":"v","SessionPeriod":13,"TopShowTime":)" << Pick(2, 9)
-                    << R"(},"R":{"I":false,"D":)" << Pick(-1, 5) << R"(,"S":)" << Pick(0, 3) << R"(,"N":)"
-                    << unixNow + Pick(-100, 100) << R"(},"E":"",)";
+    if (r.init)
+      doc << R"("G":{"P":"p","RD":"r","V":"v","SessionPeriod":13,"TopShowTime":)" << Pick(2, 9) << R"(},"R":{"I":false,"D":)"
+          << Pick(-1, 5) << R"(,"S":)" << Pick(0, 3) << R"(,"N":)" << unixNow + Pick(-100, 100) << R"(},"E":"",)";
     doc << R"("Q":[)";
     bool first = true;
     for (int type = 0; type < 4; ++type) {
@@ -103,8 +101,7 @@ class CoreSoakTest : public CoreFixture {
     unit.onLoad = [this](FakeAdUnit& u) {
       CheckLoad(u);
       const bool mayRefuse = u.kind == AdType::_INTERSTITIAL || u.kind == AdType::_REWARD;
-      if (mayRefuse && u.statusBeforeLoad != EAdUnitLoadStatus::_NONE &&
-          u.statusBeforeLoad != EAdUnitLoadStatus::_FAILED) {
+      if (mayRefuse && u.statusBeforeLoad != EAdUnitLoadStatus::_NONE && u.statusBeforeLoad != EAdUnitLoadStatus::_FAILED) {
         u.Failed();  // refused at once, as the plugin's units do
         return;
       }
@@ -133,8 +130,7 @@ class CoreSoakTest : public CoreFixture {
     if (u.kind == AdType::_GAME_TOP) return;
     const auto* rules = ScenarioOf(u.kind)->_listRules();
     ASSERT_TRUE(rules && !rules->empty()) << EAdUnitType::Name(u.kind) << ": a load without a rule at " << gameTime;
-    EXPECT_GE(u.LastPrice(), ToInt(rules->front()->GetAdUnitPrice()))
-        << EAdUnitType::Name(u.kind) << " at " << gameTime;
+    EXPECT_GE(u.LastPrice(), ToInt(rules->front()->GetAdUnitPrice())) << EAdUnitType::Name(u.kind) << " at " << gameTime;
   }
 
   // The game: shows, hides, clicks and pauses at random.
@@ -184,8 +180,7 @@ class CoreSoakTest : public CoreFixture {
       At(Between(1, 8), [this] { timer().OnApplicationPause(false); });
     }
     if (Chance(1.0 / 2000))
-      qurator().OnRewardData(std::string(R"({"I":false,"D":)") + std::to_string(Pick(-1, 4)) + R"(,"S":1,"N":0})",
-                             {});
+      qurator().OnRewardData(std::string(R"({"I":false,"D":)") + std::to_string(Pick(-1, 4)) + R"(,"S":1,"N":0})", {});
   }
 
   // The unit the scenario's loader holds: the one that just showed.
@@ -248,8 +243,7 @@ TEST_F(CoreSoakTest, TenMinutesOfRandomFillsAndFailuresKeepTheInvariants) {
   int ruleRequests = 0, localFallbacks = 0;
   for (AdType type : kTypes) {
     const auto& times = requestTimes[type];
-    for (std::size_t i = 1; i < times.size(); ++i)
-      EXPECT_GE(times[i] - times[i - 1], 55) << EAdUnitType::Name(type);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 55) << EAdUnitType::Name(type);
     const auto& uses = localUses[type];
     for (std::size_t i = 1; i < uses.size(); ++i) EXPECT_GE(uses[i] - uses[i - 1], 21) << EAdUnitType::Name(type);
     ruleRequests += static_cast<int>(times.size());
@@ -262,9 +256,9 @@ TEST_F(CoreSoakTest, TenMinutesOfRandomFillsAndFailuresKeepTheInvariants) {
   EXPECT_GT(ruleRequests, 8);
   EXPECT_GT(localFallbacks, 1);
   std::cout << "soak: " << loads << " loads, " << showings << " showings, " << ruleRequests
-            << " rule requests by the scenarios (+1 start-up), " << localFallbacks << " local fallbacks, "
-            << interstitialsShown << " interstitials, " << rewardAnswers << " refused or finished rewards, "
-            << net.sessionTimes.size() << " session reports\n";
+            << " rule requests by the scenarios (+1 start-up), " << localFallbacks << " local fallbacks, " << interstitialsShown
+            << " interstitials, " << rewardAnswers << " refused or finished rewards, " << net.sessionTimes.size()
+            << " session reports\n";
 }
 
 }  // namespace

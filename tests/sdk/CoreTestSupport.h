@@ -39,10 +39,10 @@ using AdType = EAdUnitType::E;
 class CoreAdsGet final : public IAdsGet {
  public:
   bool isTesting = false;
-  bool crossPromotion = false, exchange = false, zelkAdvertising = false, admob = true, facebook = false,
-       unityAds = false, huAds = false, appLovin = false, ironSource = false, gameOffers = true;
-  bool bannerIsUse = true, bannerStartAwake = false, interstitialIsUse = true, rewardIsUse = true,
-       gameTopIsUse = true, gameTopStartAwake = false;
+  bool crossPromotion = false, exchange = false, zelkAdvertising = false, admob = true, facebook = false, unityAds = false,
+       huAds = false, appLovin = false, ironSource = false, gameOffers = true;
+  bool bannerIsUse = true, bannerStartAwake = false, interstitialIsUse = true, rewardIsUse = true, gameTopIsUse = true,
+       gameTopStartAwake = false;
   EGravity bannerGravity = EGravity::BOTTOM, gameTopGravity = EGravity::BOTTOM_LEFT;
   int interstitialPeriodShow = 0;
 
@@ -327,7 +327,9 @@ class CoreFixture : public testing::Test {
     ScenarioReward::Create(Services());
     ScenarioGameTop::Create(Services());
   }
-  void CreateTimer() { ThreadTimer::Create(*host, [this] { return &net; }); }
+  void CreateTimer() {
+    ThreadTimer::Create(*host, [this] { return &net; });
+  }
 
   Qurator& qurator() { return *Qurator::_get(); }
   ScenarioBanner& banner() { return *ScenarioBanner::_get(); }

@@ -145,8 +145,7 @@ TEST(dbLocalTest, FlushRulesPerProperty) {
       {"domenUrlClick", [](dbLocal& d) { d._domenUrlClick("c.example"); }, "mk_domenUrlClick", true},
       {"domenUrlImage", [](dbLocal& d) { d._domenUrlImage("i.example"); }, "mk_domenUrlImage", true},
       {"domenUrlVideo", [](dbLocal& d) { d._domenUrlVideo("v.example"); }, "mk_domenUrlVideo", true},
-      {"scenarioRules", [](dbLocal& d) { d.SetScenarioRules(EAdUnitType::E::_REWARD, "{}"); },
-       "mk_scenarioRules_Reward", true},
+      {"scenarioRules", [](dbLocal& d) { d.SetScenarioRules(EAdUnitType::E::_REWARD, "{}"); }, "mk_scenarioRules_Reward", true},
       {"rewardData", [](dbLocal& d) { d.SetRewardData(1, 2, 3); }, "mk_rewardCountPerDayMax", true},
   };
   for (const Case& c : cases) {
@@ -167,14 +166,14 @@ TEST(dbLocalTest, RewardAvailability) {
     int timeOk;
   };
   const Case cases[] = {
-      {-1, 55, 0, true, -kNow},              // the first-run data: no daily limit
-      {3, 2, kNow + 100, false, 100},        // not yet time
-      {3, 2, kNow - 5, true, -5},            // time has come, under the limit
-      {3, 3, kNow - 5, false, -5},           // the day's limit is used up
-      {3, 2, kNow, true, 0},                 // exactly now
-      {0, 0, 0, false, -kNow},               // a limit of none
-      {-5, 100, kNow + 100, true, 100},      // any negative limit means none
-      {3, 0, INT_MIN, true, INT_MIN},        // far in the past: no wrap-around
+      {-1, 55, 0, true, -kNow},          // the first-run data: no daily limit
+      {3, 2, kNow + 100, false, 100},    // not yet time
+      {3, 2, kNow - 5, true, -5},        // time has come, under the limit
+      {3, 3, kNow - 5, false, -5},       // the day's limit is used up
+      {3, 2, kNow, true, 0},             // exactly now
+      {0, 0, 0, false, -kNow},           // a limit of none
+      {-5, 100, kNow + 100, true, 100},  // any negative limit means none
+      {3, 0, INT_MIN, true, INT_MIN},    // far in the past: no wrap-around
   };
   for (const Case& c : cases) {
     engine::MemoryPrefs prefs;
@@ -199,8 +198,8 @@ TEST(dbLocalTest, CreateMakesOneProcessWideStore) {
 // The process dies without closing the store: what was flushed survives, the client
 // identifier and referrer written since the last flush do not.
 TEST(dbLocalTest, StoreKilledMidRunKeepsWhatWasFlushed) {
-  const fs::path dir = fs::temp_directory_path() / ("dblocal-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(std::random_device{}()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("dblocal-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const fs::path file = dir / "prefs.db";
   const pid_t child = fork();
@@ -255,8 +254,8 @@ class KilledAfterFlush final : public engine::Prefs {
 // A child swiping the app away during its first launch: the first run is killed
 // after each of its flushes in turn, and the next start must have every default.
 TEST(dbLocalTest, AFirstRunKilledAfterAnyFlushLeavesEveryDefaultForTheNextStart) {
-  const fs::path dir = fs::temp_directory_path() / ("dblocal-kill-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(std::random_device{}()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("dblocal-kill-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const fs::path file = dir / "prefs.db";
   for (int killAt = 1;; ++killAt) {
@@ -278,8 +277,7 @@ TEST(dbLocalTest, AFirstRunKilledAfterAnyFlushLeavesEveryDefaultForTheNextStart)
     dbLocal next(store);
     EXPECT_EQ(next._sessionPeriod(), 13) << "killed after flush " << killAt;
     EXPECT_EQ(next._videoVolume(), 21) << "killed after flush " << killAt;
-    for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
-                      EAdUnitType::E::_GAME_TOP})
+    for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP})
       EXPECT_EQ(next.GetScenarioRules(type), dbLocal::DefaultScenarioRules(type)) << "killed after flush " << killAt;
     EXPECT_EQ(store.GetInt(dbLocal::mk_rewardCountPerDayMax, 0), -1) << "killed after flush " << killAt;
     EXPECT_EQ(store.GetInt(dbLocal::mk_rewardCountShowing24, 0), 55) << "killed after flush " << killAt;

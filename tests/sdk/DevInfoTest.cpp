@@ -19,8 +19,9 @@ class DevInfoTest : public testing::Test {
 
 TEST_F(DevInfoTest, LanguageCodesByTheirSystemLanguage) {
   const char* codes[] = {
-      "AF", "AR", "EN", "BE", "BG", "EN", "EN", "CZ", "DK", "NL", "EN", "EE", "EN", "FI", "FR", "DE", "GR", "HE", "HU", "EN", "ID",
-      "IT", "JP", "KO", "LV", "EN", "NO", "PL", "PT", "RO", "RU", "HR", "SK", "SL", "ES", "SV", "TH", "TR", "UA", "VI", "ZH", "ZH",
+      "AF", "AR", "EN", "BE", "BG", "EN", "EN", "CZ", "DK", "NL", "EN", "EE", "EN", "FI",
+      "FR", "DE", "GR", "HE", "HU", "EN", "ID", "IT", "JP", "KO", "LV", "EN", "NO", "PL",
+      "PT", "RO", "RU", "HR", "SK", "SL", "ES", "SV", "TH", "TR", "UA", "VI", "ZH", "ZH",
   };
   ASSERT_EQ(std::size(codes), static_cast<std::size_t>(DevInfo::kUnknownLanguage));
   DevInfo info = Make();

@@ -75,13 +75,25 @@ TEST(EAdUnitTypeTest, TextsIndicesAndOutOfRangeValues) {
 
 TEST(CommandsTest, PathsByValue) {
   const std::pair<int, const char*> cases[] = {
-      {0, "/init"},        {1, "/gs"},           {2, ""},        {3, "/session"},     {4, "/install"},
-      {5, "/ETRateApp"},   {6, ""},              {8, ""},        {9, "/ETAdLoaded"},  {10, "/ETLoadFailed"},
-      {11, "/ETShow"},     {12, "/ETShowError"}, {13, "/ETClick"}, {14, "/ETReward"}, {15, "/report"},
-      {16, ""},            {-1, ""},
+      {0, "/init"},
+      {1, "/gs"},
+      {2, ""},
+      {3, "/session"},
+      {4, "/install"},
+      {5, "/ETRateApp"},
+      {6, ""},
+      {8, ""},
+      {9, "/ETAdLoaded"},
+      {10, "/ETLoadFailed"},
+      {11, "/ETShow"},
+      {12, "/ETShowError"},
+      {13, "/ETClick"},
+      {14, "/ETReward"},
+      {15, "/report"},
+      {16, ""},
+      {-1, ""},
   };
-  for (const auto& [value, path] : cases)
-    EXPECT_EQ(Commands::GetValue(static_cast<Commands::E>(value)), path) << value;
+  for (const auto& [value, path] : cases) EXPECT_EQ(Commands::GetValue(static_cast<Commands::E>(value)), path) << value;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ class QuratorTest : public CoreFixture {
     std::vector<std::tuple<Network, int, int, int, int>> out;
     if (const auto* list = s._listRules())
       for (const auto& r : *list)
-        out.emplace_back(r->GetAdNetworkType(), ToInt(r->GetAdUnitPrice()), r->GetCountShowingLimit(),
-                         r->GetCountShowingValue(), r->GetRuleId());
+        out.emplace_back(r->GetAdNetworkType(), ToInt(r->GetAdUnitPrice()), r->GetCountShowingLimit(), r->GetCountShowingValue(),
+                         r->GetRuleId());
     return out;
   }
   int Stored(const char* key) const { return prefs.GetInt(key, -12345); }
@@ -30,8 +30,9 @@ const std::vector<std::tuple<Network, int, int, int, int>> kDefaultBannerRules =
     {Network::_ADMOB, 2, -1, 0, 0}, {Network::_ADMOB, 1, 2, 0, 0}, {Network::_ADMOB, 0, 3, 0, 0}};
 
 TEST_F(QuratorTest, InitReplyStoresOnlyTheClickDomainAndASessionPeriodOfTen) {
-  qurator().OnInit(AdType::_SELECT,
-                   R"({"G":{"P":"","RD":"x","V":"","SessionPeriod":5,"TopShowTime":7},"R":{"I":false,"D":3,"S":0,"N":0},"E":"","Q":[]})");
+  qurator().OnInit(
+      AdType::_SELECT,
+      R"({"G":{"P":"","RD":"x","V":"","SessionPeriod":5,"TopShowTime":7},"R":{"I":false,"D":3,"S":0,"N":0},"E":"","Q":[]})");
   EXPECT_TRUE(qurator()._isInitDone());
   EXPECT_EQ(local->_domenUrlClick(), "x");
   EXPECT_EQ(local->_domenUrlImage(), "");
@@ -50,8 +51,9 @@ TEST_F(QuratorTest, InitReplyStoresOnlyTheClickDomainAndASessionPeriodOfTen) {
 }
 
 TEST_F(QuratorTest, InitReplyWithServerErrorStoresNothingButIsAccepted) {
-  qurator().OnInit(AdType::_SELECT,
-                   R"({"G":{"P":"p","RD":"x","V":"v","SessionPeriod":50,"TopShowTime":7},"R":{"I":false,"D":3,"S":0,"N":0},"A":{"N":5,"Q":1,"R":3},"E":"x","Q":[]})");
+  qurator().OnInit(
+      AdType::_SELECT,
+      R"({"G":{"P":"p","RD":"x","V":"v","SessionPeriod":50,"TopShowTime":7},"R":{"I":false,"D":3,"S":0,"N":0},"A":{"N":5,"Q":1,"R":3},"E":"x","Q":[]})");
   EXPECT_TRUE(qurator()._isInitDone());
   EXPECT_EQ(local->_domenUrlClick(), "");
   EXPECT_EQ(local->_domenUrlImage(), "");
@@ -78,8 +80,8 @@ TEST_F(QuratorTest, InitReplyAppliesItsRatingSection) {
 }
 
 TEST_F(QuratorTest, ReadableDocumentWithoutRulesGivesNoRulesAndNoFallback) {
-  for (const char* json : {R"({"Q":[]})", R"({"Q":[{"A":0}]})", R"({"Q":[{"A":0,"R":[]}]})",
-                           R"({"Q":[{"A":0,"R":[{"U":1,"A":3,"L":0,"P":2}]}]})"}) {
+  for (const char* json :
+       {R"({"Q":[]})", R"({"Q":[{"A":0}]})", R"({"Q":[{"A":0,"R":[]}]})", R"({"Q":[{"A":0,"R":[{"U":1,"A":3,"L":0,"P":2}]}]})"}) {
     qurator().OnScenarioGet(AdType::_BANNER, json, false);
     EXPECT_EQ(banner()._listRules(), nullptr) << json;
   }
@@ -172,8 +174,8 @@ TEST_F(QuratorTest, RatingReplySetsThePromptAndReportsWhatItCannotRead) {
 TEST_F(QuratorTest, BannerReplyWithAnInterstitialQueueBuildsBothButHandsOnOnlyTheBanner) {
   ads.facebook = true;
   qurator().OnScenarioGet(
-      AdType::_BANNER,
-      R"({"Q":[{"A":0,"R":[{"U":1,"A":3,"L":-1,"S":20,"P":2}]},{"A":1,"R":[{"U":2,"A":4,"L":1,"S":3,"P":0}]}]})", false);
+      AdType::_BANNER, R"({"Q":[{"A":0,"R":[{"U":1,"A":3,"L":-1,"S":20,"P":2}]},{"A":1,"R":[{"U":2,"A":4,"L":1,"S":3,"P":0}]}]})",
+      false);
   EXPECT_EQ(networksStarted, (std::vector<Network>{Network::_ADMOB, Network::_FACEBOOK}));
   EXPECT_EQ(Rules(banner()).size(), 1u);
   EXPECT_EQ(interstitial()._listRules(), nullptr);
@@ -190,9 +192,9 @@ TEST_F(QuratorTest, BannerReplyWithAnInterstitialQueueBuildsBothButHandsOnOnlyTh
 
 TEST_F(QuratorTest, CrossPromotionRuleGivesOneRulePerCreative) {
   ads.crossPromotion = true;
-  qurator().OnScenarioGet(
-      AdType::_INTERSTITIAL,
-      R"({"Q":[{"A":1,"R":[{"U":8,"A":0,"L":-1,"S":6,"P":0,"B":[{"Y":"1"},{"Y":"2","D":"d"},{"Y":"3"}]}]}]})", false);
+  qurator().OnScenarioGet(AdType::_INTERSTITIAL,
+                          R"({"Q":[{"A":1,"R":[{"U":8,"A":0,"L":-1,"S":6,"P":0,"B":[{"Y":"1"},{"Y":"2","D":"d"},{"Y":"3"}]}]}]})",
+                          false);
   const auto* list = interstitial()._listRules();
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->size(), 3u);
@@ -208,17 +210,14 @@ TEST_F(QuratorTest, CrossPromotionRuleGivesOneRulePerCreative) {
   EXPECT_EQ(networksStarted, (std::vector<Network>{Network::_CROSS_PROMOTION}));
 
   ads.crossPromotion = false;
-  qurator().OnScenarioGet(AdType::_INTERSTITIAL, R"({"Q":[{"A":1,"R":[{"U":8,"A":0,"L":-1,"B":[{"Y":"1"}]}]}]})",
-                          false);
+  qurator().OnScenarioGet(AdType::_INTERSTITIAL, R"({"Q":[{"A":1,"R":[{"U":8,"A":0,"L":-1,"B":[{"Y":"1"}]}]}]})", false);
   EXPECT_EQ(interstitial()._listRules()->size(), 3u);  // nothing new reached it
 }
 
 TEST_F(QuratorTest, NetworksStartOnceInOrderOfFirstAppearanceAcrossDocuments) {
   ads.facebook = ads.unityAds = true;
-  qurator().OnScenarioGet(
-      AdType::_BANNER, R"({"Q":[{"A":0,"R":[{"A":3,"L":-1},{"A":3,"L":2},{"A":4,"L":-1}]}]})", false);
-  qurator().OnScenarioGet(
-      AdType::_REWARD, R"({"Q":[{"A":2,"R":[{"A":4,"L":-1},{"A":5,"L":1},{"A":3,"L":-1}]}]})", false);
+  qurator().OnScenarioGet(AdType::_BANNER, R"({"Q":[{"A":0,"R":[{"A":3,"L":-1},{"A":3,"L":2},{"A":4,"L":-1}]}]})", false);
+  qurator().OnScenarioGet(AdType::_REWARD, R"({"Q":[{"A":2,"R":[{"A":4,"L":-1},{"A":5,"L":1},{"A":3,"L":-1}]}]})", false);
   EXPECT_EQ(networksStarted, (std::vector<Network>{Network::_ADMOB, Network::_FACEBOOK, Network::_UNITY_ADS}));
   ASSERT_EQ(qurator()._adNetworkInitStatus().size(), 3u);
   for (const auto& s : qurator()._adNetworkInitStatus()) EXPECT_TRUE(s.m_status);
@@ -242,8 +241,7 @@ TEST_F(QuratorTest, RulesThatCannotServeAreSkippedAndTheirNetworksNotStarted) {
 
 TEST_F(QuratorTest, QueueOfAnAdTypeNotInUseIsDropped) {
   ads.interstitialIsUse = false;
-  qurator().OnScenarioGet(AdType::_ALL, R"({"Q":[{"A":1,"R":[{"A":3,"L":-1}]},{"A":2,"R":[{"A":3,"L":-1}]}]})",
-                          false);
+  qurator().OnScenarioGet(AdType::_ALL, R"({"Q":[{"A":1,"R":[{"A":3,"L":-1}]},{"A":2,"R":[{"A":3,"L":-1}]}]})", false);
   EXPECT_EQ(interstitial()._listRules(), nullptr);
   EXPECT_EQ(Rules(reward()).size(), 1u);
 }
@@ -309,8 +307,9 @@ TEST_F(QuratorTest, EveryScenarioHasItsRulesBeforeTheFirstLoadStarts) {
     if (unit.kind == AdType::_BANNER)
       unit.onLoad = [&](FakeAdUnit&) { interstitialHadRules = interstitial()._listRules() != nullptr; };
   };
-  qurator().OnInit(AdType::_SELECT,
-                   R"({"E":"","Q":[{"A":0,"R":[{"U":1,"A":3,"L":-1,"S":20,"P":2}]},{"A":1,"R":[{"U":2,"A":3,"L":-1,"S":3,"P":1}]}]})");
+  qurator().OnInit(
+      AdType::_SELECT,
+      R"({"E":"","Q":[{"A":0,"R":[{"U":1,"A":3,"L":-1,"S":20,"P":2}]},{"A":1,"R":[{"U":2,"A":3,"L":-1,"S":3,"P":1}]}]})");
   EXPECT_TRUE(interstitialHadRules);
   ASSERT_NE(Unit(AdType::_INTERSTITIAL), nullptr);
   EXPECT_EQ(Unit(AdType::_INTERSTITIAL)->loads.size(), 1u);

@@ -35,8 +35,8 @@ TEST(RulesTest, ShowingsLeftByLimitAndCount) {
     int limit, count;
     bool left;
   };
-  for (const Case c : {Case{-1, 0, true}, Case{-1, 50, true}, Case{0, 0, false}, Case{3, 2, true},
-                       Case{3, 3, false}, Case{-2, 0, false}}) {
+  for (const Case c :
+       {Case{-1, 0, true}, Case{-1, 50, true}, Case{0, 0, false}, Case{3, 2, true}, Case{3, 3, false}, Case{-2, 0, false}}) {
     TRules t;
     t.L = c.limit;
     t.V = c.count;

@@ -154,8 +154,8 @@ TEST_F(ScenarioTest, DefaultBannerDocumentIsWalkedToItsEnd) {
 
 TEST_F(ScenarioTest, RulesWithoutShowingsOrWithoutAUnitAreDroppedWithoutAReport) {
   ads.crossPromotion = true;
-  banner().SetScenario({Rule(Network::_ADMOB, 0, 0), Rule(Network::_IRON_SOURCE, 2, -1),
-                        Rule(Network::_ADMOB, 0, 2, 2), Rule(Network::_FACEBOOK, 1, -1, 0, 11)})();
+  banner().SetScenario({Rule(Network::_ADMOB, 0, 0), Rule(Network::_IRON_SOURCE, 2, -1), Rule(Network::_ADMOB, 0, 2, 2),
+                        Rule(Network::_FACEBOOK, 1, -1, 0, 11)})();
   // Facebook's switch only filters documents; a rule handed over is served.
   FakeAdUnit* facebook = Unit(AdType::_BANNER, Network::_FACEBOOK);
   ASSERT_NE(facebook, nullptr);
@@ -168,9 +168,8 @@ TEST_F(ScenarioTest, RulesWithoutShowingsOrWithoutAUnitAreDroppedWithoutAReport)
 }
 
 TEST_F(ScenarioTest, UnitsAreMadeOncePerNetworkWithTheirIdentifiers) {
-  interstitial().SetScenario({Rule(Network::_ADMOB, 0, -1), Rule(Network::_CROSS_PROMOTION, 2, 1),
-                              Rule(Network::_HUADS, 0, 1), Rule(Network::_GAME_OFFERS, 0, 1),
-                              Rule(Network::_ADMOB, 1, 1)});
+  interstitial().SetScenario({Rule(Network::_ADMOB, 0, -1), Rule(Network::_CROSS_PROMOTION, 2, 1), Rule(Network::_HUADS, 0, 1),
+                              Rule(Network::_GAME_OFFERS, 0, 1), Rule(Network::_ADMOB, 1, 1)});
   ASSERT_EQ(factory->made.size(), 4u);
   for (const auto& u : factory->made) EXPECT_EQ(u->kind, AdType::_INTERSTITIAL);
   EXPECT_EQ(Unit(AdType::_INTERSTITIAL, Network::_ADMOB)->ids,

@@ -2,13 +2,13 @@
 // and its bound, the retry of a failed head, gzip replies, the reserve document and
 // every fault a server can throw at it.
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <mutex>
 
 #include "SdkTestSupport.h"
-#include "support/RawHttpPeer.h"
 #include "engine/core/Log.h"
+#include "support/RawHttpPeer.h"
 
 namespace sdktest {
 namespace {
@@ -79,10 +79,8 @@ const FaultCase kFaults[] = {
     {"Http500", [](NetFixture& f, const std::string& path) { f.server.On(path, Reply::Status(500, "oops")); }},
     {"Http404", [](NetFixture& f, const std::string&) { (void)f; }},  // nothing is routed
     {"CorruptGzip", [](NetFixture& f, const std::string& path) { f.server.On(path, Reply::BadGzip()); }},
-    {"PlainTextWhereGzipWasAskedFor",
-     [](NetFixture& f, const std::string& path) { f.server.On(path, Reply::Text(kInitDoc)); }},
-    {"ConnectionRefused",
-     [](NetFixture& f, const std::string&) { f.config._URL_QURATOR = TestHttpServer::RefusingUrl("/q"); }},
+    {"PlainTextWhereGzipWasAskedFor", [](NetFixture& f, const std::string& path) { f.server.On(path, Reply::Text(kInitDoc)); }},
+    {"ConnectionRefused", [](NetFixture& f, const std::string&) { f.config._URL_QURATOR = TestHttpServer::RefusingUrl("/q"); }},
     {"SlowServerTimesOut",
      [](NetFixture& f, const std::string& path) {
        f.timeout = 300ms;
@@ -108,8 +106,7 @@ TEST_P(RuleSetFault, InitFallsBackToTheReserveDocument) {
 TEST_P(RuleSetFault, InitAndReserveBothFailingGiveTheEmptyText) {
   GetParam().arrange(*this, "/q/api/init");
   GetParam().arrange(*this, std::string("/r/stat/init/a/") + kAccount);
-  if (std::string(GetParam().name) == "ConnectionRefused")
-    config._URL_QURATOR_RESERVE = TestHttpServer::RefusingUrl("/r");
+  if (std::string(GetParam().name) == "ConnectionRefused") config._URL_QURATOR_RESERVE = TestHttpServer::RefusingUrl("/r");
   Start();
   Received got;
   got.text = "untouched";
@@ -236,16 +233,18 @@ TEST_F(TransportTest, FailedQueueHeadIsRetriedAfter8point9Seconds) {
   SendNumbered(*net, 1);
 
   std::vector<double> arrivals;  // game time at which each request was seen
-  const bool done = Pump([&] {
-    while (arrivals.size() < server.RequestCount()) arrivals.push_back(h.engine().time().time());
-    return arrivals.size() >= 4;
-  }, 20s);
+  const bool done = Pump(
+      [&] {
+        while (arrivals.size() < server.RequestCount()) arrivals.push_back(h.engine().time().time());
+        return arrivals.size() >= 4;
+      },
+      20s);
   ASSERT_TRUE(done) << "saw " << arrivals.size() << " requests";
   PumpUntilIdle();
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(AdIds(requests), (std::vector<std::string>{"/e/api/ETAdLoaded#0", "/e/api/ETAdLoaded#0",
-                                                       "/e/api/ETAdLoaded#0", "/e/api/ETAdLoaded#1"}));
+  EXPECT_EQ(AdIds(requests), (std::vector<std::string>{"/e/api/ETAdLoaded#0", "/e/api/ETAdLoaded#0", "/e/api/ETAdLoaded#0",
+                                                       "/e/api/ETAdLoaded#1"}));
   EXPECT_EQ(requests[1].form, requests[0].form) << "a retry is not rebuilt (same time stamp)";
   EXPECT_EQ(requests[2].form, requests[0].form);
   for (int i : {1, 2}) {
@@ -261,9 +260,8 @@ TEST_F(TransportTest, FailedQueueHeadIsRetriedAfter8point9Seconds) {
 // wait before a failed head goes again, the last twenty results with their sizes.
 TEST_F(TransportTest, TheWireTheRetryWaitAndTheLastTwentyRequestsAreOnView) {
   std::atomic<int> attempts{0};
-  server.On("/e/api/ETAdLoaded", [&](const RecordedRequest&) {
-    return ++attempts == 1 ? Reply::Status(500) : Reply::Text("ok");
-  });
+  server.On("/e/api/ETAdLoaded",
+            [&](const RecordedRequest&) { return ++attempts == 1 ? Reply::Status(500) : Reply::Text("ok"); });
   Start();
   SendNumbered(*net, 0);
   EXPECT_EQ(net->_inFlight(), std::vector<std::string>{"/ETAdLoaded"});
@@ -314,8 +312,8 @@ TEST_F(TransportTest, FailedSessionRequestLeavesTheQueueIdleUntilTheNextQueuedRe
   SendNumbered(*net, 1);
   ASSERT_TRUE(WaitForRequests(3));
   PumpUntilIdle();
-  EXPECT_EQ(AdIds(server.Requests()), (std::vector<std::string>{"/s/api/session#<none>", "/e/api/ETAdLoaded#0",
-                                                               "/e/api/ETAdLoaded#1"}));
+  EXPECT_EQ(AdIds(server.Requests()),
+            (std::vector<std::string>{"/s/api/session#<none>", "/e/api/ETAdLoaded#0", "/e/api/ETAdLoaded#1"}));
 }
 
 TEST_F(TransportTest, SessionSuccessStartsTheWaitingQueue) {
@@ -348,10 +346,10 @@ TEST_P(InstallEvent, ClearsTheStoredReferrerOnlyOnSuccess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, InstallEvent,
-    testing::Values(
-        InstallCase{"Accepted", [](NetFixture& f) { f.server.On("/e/api/install", Reply::Text("")); }, ""},
-        InstallCase{"Http500", [](NetFixture& f) { f.server.On("/e/api/install", Reply::Status(500)); }, "utm=1"},
-        InstallCase{"Refused", [](NetFixture& f) { f.config._URL_EVENT = TestHttpServer::RefusingUrl("/e"); }, "utm=1"}),
+    testing::Values(InstallCase{"Accepted", [](NetFixture& f) { f.server.On("/e/api/install", Reply::Text("")); }, ""},
+                    InstallCase{"Http500", [](NetFixture& f) { f.server.On("/e/api/install", Reply::Status(500)); }, "utm=1"},
+                    InstallCase{"Refused", [](NetFixture& f) { f.config._URL_EVENT = TestHttpServer::RefusingUrl("/e"); },
+                                "utm=1"}),
     [](const testing::TestParamInfo<InstallCase>& i) { return std::string(i.param.name); });
 
 // Stopping every routine of the SDK's object (as the quit does) must not leave a

@@ -46,16 +46,17 @@ TEST_P(FirstLanguageTest, IsChosenOnceFromTheListAndTheSystemLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FirstLanguageTest,
-    ::testing::Values(
-        FirstLanguage{"the system language's entry", R"({"Data": ["English=10", "Deutsch=15"]})", engine::SystemLanguage::German, 15},
-        FirstLanguage{"a system language the list lacks: the first entry", R"({"Data": ["Deutsch=15", "English=10"]})",
-                      engine::SystemLanguage::Japanese, 15},
-        FirstLanguage{"an unknown system language listed as 42: the first entry",
-                      R"({"Data": ["English=10", "Anything=42"]})", engine::SystemLanguage::Unknown, 10},
-        FirstLanguage{"an empty list", R"({"Data": []})", engine::SystemLanguage::German, 42},
-        FirstLanguage{"no document", "", engine::SystemLanguage::German, 42},
-        FirstLanguage{"an entry without '='", R"({"Data": ["English=10", "Deutsch"]})", engine::SystemLanguage::German, 42},
-        FirstLanguage{"not JSON", "Data: English=10", engine::SystemLanguage::English, 42}));
+    ::testing::Values(FirstLanguage{"the system language's entry", R"({"Data": ["English=10", "Deutsch=15"]})",
+                                    engine::SystemLanguage::German, 15},
+                      FirstLanguage{"a system language the list lacks: the first entry",
+                                    R"({"Data": ["Deutsch=15", "English=10"]})", engine::SystemLanguage::Japanese, 15},
+                      FirstLanguage{"an unknown system language listed as 42: the first entry",
+                                    R"({"Data": ["English=10", "Anything=42"]})", engine::SystemLanguage::Unknown, 10},
+                      FirstLanguage{"an empty list", R"({"Data": []})", engine::SystemLanguage::German, 42},
+                      FirstLanguage{"no document", "", engine::SystemLanguage::German, 42},
+                      FirstLanguage{"an entry without '='", R"({"Data": ["English=10", "Deutsch"]})",
+                                    engine::SystemLanguage::German, 42},
+                      FirstLanguage{"not JSON", "Data: English=10", engine::SystemLanguage::English, 42}));
 
 TEST(LanguageDocumentTest, EntriesSplitAtTheFirstTwoEqualsSigns) {
   TdbLangiage doc = TdbLangiage::Read(R"({"Data": ["English=10", "Español=34", "Name=15=more text", "Spaced = 30 "]})");
@@ -71,8 +72,8 @@ TEST(LanguageDocumentTest, EntriesSplitAtTheFirstTwoEqualsSigns) {
 }
 
 TEST(LanguageDocumentTest, AnEntryWithoutANumberOrWithoutEqualsIsAnError) {
-  for (const char* bad : {R"({"Data": ["English"]})", R"({"Data": ["English=ten"]})", R"({"Data": ["English="]})",
-                          R"({"Data": ["English=10x"]})"})
+  for (const char* bad :
+       {R"({"Data": ["English"]})", R"({"Data": ["English=ten"]})", R"({"Data": ["English="]})", R"({"Data": ["English=10x"]})"})
     EXPECT_THROW(TdbLangiage::Read(bad).Apply(), std::exception) << bad;
   EXPECT_THROW(TdbLangiage::Read("{"), std::exception);
 }

@@ -55,14 +55,14 @@ class AdsSdkRun {
     deployment.config.m_requestTimeout = std::chrono::seconds(10);
     // The event, session and crash-report servers take everything (a refused event
     // would hold up the queue behind it); the rule server answers as a test says.
-    for (const char* path : {"/e/api/install", "/e/api/ETAdLoaded", "/e/api/ETLoadFailed", "/e/api/ETShow",
-                             "/e/api/ETShowError", "/e/api/ETClick", "/s/api/session", "/c/report"})
+    for (const char* path : {"/e/api/install", "/e/api/ETAdLoaded", "/e/api/ETLoadFailed", "/e/api/ETShow", "/e/api/ETShowError",
+                             "/e/api/ETClick", "/s/api/session", "/c/report"})
       server.On(path, Reply::Text(""));
-    dataDirectory = std::filesystem::temp_directory_path() /
-                    ("carfix-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++Runs()));
+    dataDirectory =
+        std::filesystem::temp_directory_path() / ("carfix-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++Runs()));
     std::filesystem::create_directories(dataDirectory);
-    zelkplugin::Register(h.engine(), {.dataDirectory = dataDirectory,
-                                      .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
+    zelkplugin::Register(h.engine(),
+                         {.dataDirectory = dataDirectory, .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
   }
   ~AdsSdkRun() {
     Zelk::Ads::SDK::ZelkAds::Destroy();

@@ -39,8 +39,8 @@ inline std::vector<Color> Brush(int rad) {
 }
 
 // One stamp; `stiker` is null for the plain colour stamp.
-inline void Stamp(std::vector<Color>& px, int w, int h, const std::vector<Color>& brush, int r, int cx, int cy,
-                  Color col, const std::vector<Color>* stiker, engine::Random& random) {
+inline void Stamp(std::vector<Color>& px, int w, int h, const std::vector<Color>& brush, int r, int cx, int cy, Color col,
+                  const std::vector<Color>* stiker, engine::Random& random) {
   for (int y = -r; y < r; ++y) {
     for (int x = -r; x < r; ++x) {
       const int row = cy + y;
@@ -60,8 +60,8 @@ inline void Stamp(std::vector<Color>& px, int w, int h, const std::vector<Color>
         target = Color{s.r, s.g, s.b, b.a};
       }
       const float t = std::min(random.Range(0.5f, 1.5f), 1.0f);
-      const Color q{base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t,
-                    base.b + (target.b - base.b) * t, base.a + (target.a - base.a) * t};
+      const Color q{base.r + (target.r - base.r) * t, base.g + (target.g - base.g) * t, base.b + (target.b - base.b) * t,
+                    base.a + (target.a - base.a) * t};
       if (q.a >= 0.75f) px[i] = Color{q.r, q.g, q.b, 1};
     }
   }
@@ -111,13 +111,13 @@ inline engine::Texture& Line(State& state, glm::vec2 to, glm::vec2 from, float r
   return tex;
 }
 
-inline engine::Texture& PaintLine(State& state, glm::vec2 to, glm::vec2 from, float rad, Color col,
-                                  engine::Texture& tex, engine::Random& random) {
+inline engine::Texture& PaintLine(State& state, glm::vec2 to, glm::vec2 from, float rad, Color col, engine::Texture& tex,
+                                  engine::Random& random) {
   return Line(state, to, from, rad, col, tex, nullptr, random);
 }
 
-inline engine::Texture& PaintLineStiker(State& state, glm::vec2 to, glm::vec2 from, float rad, Color col,
-                                        engine::Texture& tex, const engine::Texture& stiker, engine::Random& random) {
+inline engine::Texture& PaintLineStiker(State& state, glm::vec2 to, glm::vec2 from, float rad, Color col, engine::Texture& tex,
+                                        const engine::Texture& stiker, engine::Random& random) {
   return Line(state, to, from, rad, col, tex, &stiker, random);
 }
 

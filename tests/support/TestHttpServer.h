@@ -108,11 +108,8 @@ class TestHttpServer {
       httplib::default_socket_options(sock);
       listenSocket_ = sock;
     });
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      Answer(Record(req, {}, req.body), res);
-    });
-    server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
-                              const httplib::ContentReader& reader) {
+    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Answer(Record(req, {}, req.body), res); });
+    server_.Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
       NamedValues form;
       std::string body;
       if (req.is_multipart_form_data()) {
@@ -165,9 +162,7 @@ class TestHttpServer {
 
   int Port() const { return port_; }
   // "http://127.0.0.1:<port>" followed by `path`.
-  std::string Url(std::string_view path = "") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
-  }
+  std::string Url(std::string_view path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + std::string(path); }
 
   // Answers every request to `path` (any method, query ignored). Unknown paths get 404.
   void On(const std::string& path, Reply reply) {

@@ -60,49 +60,49 @@ constexpr double kMaxSeconds = 120;
 constexpr int kMaxNotes = 20000;
 
 struct RecipeError {
-    int line;
-    std::string message;
+  int line;
+  std::string message;
 };
 
 enum class Wave { Sine, Triangle, Square, Noise };
 
 struct Note {
-    double start = 0;  // seconds
-    double hold = 0;   // seconds before the release begins
-    double from = 0;   // Hz, 0 for an unpitched (noise) note
-    double to = 0;
-    int line = 0;
+  double start = 0;  // seconds
+  double hold = 0;   // seconds before the release begins
+  double from = 0;   // Hz, 0 for an unpitched (noise) note
+  double to = 0;
+  int line = 0;
 };
 
 struct Voice {
-    std::string name;
-    int line = 0;
-    Wave wave = Wave::Sine;
-    double volume = 1;
-    double attack = 0.01, decay = 0.1, sustain = 0.8, release = 0.1;
-    double lowFrom = 0, lowTo = 0;  // 0: no low-pass
-    double high = 0;                // 0: no high-pass
-    double vibratoRate = 0, vibratoDepth = 0;
-    double pan = 0;
-    double gate = 0.9;
-    double echoDelay = 0, echoFeedback = 0;
-    double beat = 0;  // where the next `seq` step starts, in beats
-    int gateLine = 0;
-    std::vector<Note> notes;
+  std::string name;
+  int line = 0;
+  Wave wave = Wave::Sine;
+  double volume = 1;
+  double attack = 0.01, decay = 0.1, sustain = 0.8, release = 0.1;
+  double lowFrom = 0, lowTo = 0;  // 0: no low-pass
+  double high = 0;                // 0: no high-pass
+  double vibratoRate = 0, vibratoDepth = 0;
+  double pan = 0;
+  double gate = 0.9;
+  double echoDelay = 0, echoFeedback = 0;
+  double beat = 0;  // where the next `seq` step starts, in beats
+  int gateLine = 0;
+  std::vector<Note> notes;
 };
 
 struct Recipe {
-    double tempo = 120;
-    double length = 0;  // 0: as long as the notes need
-    int loopBars = 0;   // 0: a one-shot sound
-    int beatsPerBar = 4;
-    bool stereo = false;
-    double peakDb = -3;
-    std::vector<Voice> voices;
-    int noteCount = 0;  // of all voices
+  double tempo = 120;
+  double length = 0;  // 0: as long as the notes need
+  int loopBars = 0;   // 0: a one-shot sound
+  int beatsPerBar = 4;
+  bool stereo = false;
+  double peakDb = -3;
+  std::vector<Voice> voices;
+  int noteCount = 0;  // of all voices
 
-    bool Loops() const { return loopBars > 0; }
-    double Seconds() const { return Loops() ? loopBars * beatsPerBar * 60.0 / tempo : length; }
+  bool Loops() const { return loopBars > 0; }
+  double Seconds() const { return Loops() ? loopBars * beatsPerBar * 60.0 / tempo : length; }
 };
 
 // Reads a whole recipe; throws RecipeError for the first fault.

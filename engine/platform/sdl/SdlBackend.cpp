@@ -119,7 +119,8 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m.fingerDown) break;
         m.mouseDown = true;
-        out.push_back({InputEvent::Type::PointerDown, m.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        out.push_back(
+            {InputEvent::Type::PointerDown, m.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m.mouseDown) break;
@@ -128,7 +129,8 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || m.fingerDown) break;
-        out.push_back({InputEvent::Type::PointerMove, m.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        out.push_back(
+            {InputEvent::Type::PointerMove, m.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
         break;
       // The first finger down is the primary pointer until it lifts.
       case SDL_FINGERDOWN:
@@ -213,8 +215,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     Log::Error(e.what());
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Log::Error(std::string("cannot save a screenshot: ") + SDL_GetError());
     return false;

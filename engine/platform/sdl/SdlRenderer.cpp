@@ -53,7 +53,7 @@ bool SdlRenderer::AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQ
   bool even = std::abs(lx / w - ly / h) <= 1e-3f * (lx / w);
   bool parallelogram = glm::length(q.corners[2] - (q.corners[1] + down)) <= 1e-3f * lx;
   if (!square || !unmirrored || !even || !parallelogram) return false;
-  float turn = std::atan2(across.y, across.x);  // clockwise on screen
+  float turn = std::atan2(across.y, across.x);                         // clockwise on screen
   if (std::abs(across.y) <= 1e-4f * lx && across.x > 0) return false;  // upright already
   constexpr float kFullTurn = 6.28318531f;
   int step = static_cast<int>(std::lround(turn / kFullTurn * kTurnSteps)) % kTurnSteps;
@@ -62,8 +62,8 @@ bool SdlRenderer::AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQ
   SDL_Texture* copy = step == 0 ? gpu.texture : TurnedCopy(gpu, texture, step);
   if (!copy) return true;  // cannot be made: nothing to draw (the failure is logged)
   glm::vec2 half = step == 0 ? glm::vec2(lx, ly) * 0.5f : glm::vec2(static_cast<float>(gpu.turnedSide) * lx / w * 0.5f);
-  const glm::vec2 corners[4] = {centre - half, {centre.x + half.x, centre.y - half.y}, centre + half,
-                                {centre.x - half.x, centre.y + half.y}};
+  const glm::vec2 corners[4] = {
+      centre - half, {centre.x + half.x, centre.y - half.y}, centre + half, {centre.x - half.x, centre.y + half.y}};
   AddQuad(copy, SDL_BLENDMODE_BLEND, corners, kWhole, q.color);
   return true;
 }
@@ -123,7 +123,8 @@ SDL_Texture* SdlRenderer::TurnedCopy(GpuTexture& gpu, const Texture& texture, in
       std::uint32_t pixel = 0;
       if (al > 0) {
         auto channel = [&](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v / al, 0.0f, 255.0f))); };
-        pixel = (static_cast<std::uint32_t>(std::lround(std::min(al, 255.0f))) << 24) | channel(r) << 16 | channel(g) << 8 | channel(b);
+        pixel = (static_cast<std::uint32_t>(std::lround(std::min(al, 255.0f))) << 24) | channel(r) << 16 | channel(g) << 8 |
+                channel(b);
       }
       out[static_cast<std::size_t>(oy) * side + ox] = pixel;
     }
@@ -136,8 +137,8 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
   GpuTexture& gpu = it->second;
   gpu.lastFrame = frame_;
   if (fresh) {
-    gpu.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, texture.width(),
-                                    texture.height());
+    gpu.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, texture.width(), texture.height());
     if (!gpu.texture) {
       // Kept as a failed entry so the message comes once, not every frame.
       Log::Error("cannot make a " + std::to_string(texture.width()) + "x" + std::to_string(texture.height()) + " texture '" +

@@ -60,9 +60,9 @@ class SdlRenderer final {
     // Of the pixels uploaded so far; kept on the safe side when only a region changed.
     bool opaque = false;
     bool uniform = false;
-    Color32 colour{};  // every pixel's colour, when uniform
+    Color32 colour{};                 // every pixel's colour, when uniform
     std::weak_ptr<const void> alive;  // the engine texture's lifetime
-    bool released = false;           // its pixels live only here
+    bool released = false;            // its pixels live only here
     // Turned copies by step (null: not made yet), of the pixels of `turnedVersion`,
     // each `turnedSide` pixels square.
     std::vector<SDL_Texture*> turned;

@@ -75,7 +75,9 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-FontFiles FindDejaVuFonts() { return {FindOne("DejaVuSans.ttf", "DejaVu Sans"), FindOne("DejaVuSans-Bold.ttf", "DejaVu Sans:bold")}; }
+FontFiles FindDejaVuFonts() {
+  return {FindOne("DejaVuSans.ttf", "DejaVu Sans"), FindOne("DejaVuSans-Bold.ttf", "DejaVu Sans:bold")};
+}
 
 SdlText::SdlText(SDL_Renderer* renderer, FontFiles files) : renderer_(renderer), files_(std::move(files)) {
   if (TTF_Init() != 0) throw Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());

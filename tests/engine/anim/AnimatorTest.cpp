@@ -371,8 +371,7 @@ TEST(AnimatorControllerTest, BadDocumentsAreErrorsNamingTheFileAndPlace) {
   } cases[] = {
       {R"({"states": [)", "hammer.controller.json: not valid JSON"},
       {R"({"parameters": {}})", "hammer.controller.json: states: expected a non-empty array"},
-      {R"({"states": [{"name": "Idle", "lenght": 1}]})",
-       "hammer.controller.json: states[0] (Idle).lenght: unknown member"},
+      {R"({"states": [{"name": "Idle", "lenght": 1}]})", "hammer.controller.json: states[0] (Idle).lenght: unknown member"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: a second state named 'A'"},
       {R"({"states": [{"name": "Idle", "curves": [{"property": "colour", "keys": [[0, 1]]}]}]})",
        "states[0] (Idle).curves[0].property: unknown property 'colour'"},

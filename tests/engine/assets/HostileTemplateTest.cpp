@@ -86,8 +86,7 @@ TEST(HostileControllerTest, EveryFaultOfTheTextIsTheEnginesError) {
       {R"({"states": [{"name": "A", "speed": 1e300}]})", "states[0] (A).speed: number out of range"},
   };
   for (const Case& c : cases) {
-    EXPECT_THAT([&] { LoadController(c.json, "tool.controller.json"); },
-                ::testing::ThrowsMessage<Error>(HasSubstr(c.message)))
+    EXPECT_THAT([&] { LoadController(c.json, "tool.controller.json"); }, ::testing::ThrowsMessage<Error>(HasSubstr(c.message)))
         << c.json.substr(0, 80);
   }
 }

@@ -18,8 +18,8 @@ std::string Wav(int sampleRate, int samples) {
   auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
   auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
-  return "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) +
-         u16(2) + u16(16) + "data" + u32(data) + std::string(data, '\0');
+  return "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(sampleRate) + u32(sampleRate * 2) + u16(2) +
+         u16(16) + "data" + u32(data) + std::string(data, '\0');
 }
 
 TEST(AudioTemplateTest, ATemplateSourcePlaysItsClipOnAwakeForTheClipsLength) {
@@ -46,8 +46,7 @@ TEST(AudioTemplateTest, ATemplateSourcePlaysItsClipOnAwakeForTheClipsLength) {
   h.Frame();
   EXPECT_FALSE(s.isPlaying());
 
-  std::ofstream(dir / "Bad.json")
-      << R"({"name": "Bad", "components": [{"type": "AudioSource", "fields": {"group": "Voice"}}]})";
+  std::ofstream(dir / "Bad.json") << R"({"name": "Bad", "components": [{"type": "AudioSource", "fields": {"group": "Voice"}}]})";
   EXPECT_THROW(Instantiate(e, "Bad"), Error);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -118,7 +118,8 @@ TEST_F(CoreTest, RequiredLookupsNameWhatIsMissingAndWhere) {
     return std::string("no error");
   };
   EXPECT_EQ(message([&] { root.RequireChild("B/Nope"); }), "object 'Root' has no child 'B/Nope'");
-  EXPECT_EQ(message([&] { leaf.RequireComponent<Probe>(); }), "object 'Root/B/Leaf' has no component (anonymous namespace)::Probe")
+  EXPECT_EQ(message([&] { leaf.RequireComponent<Probe>(); }),
+            "object 'Root/B/Leaf' has no component (anonymous namespace)::Probe")
       << "the component by its readable name";
 }
 

@@ -26,8 +26,8 @@ class FxTemplateTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
   GameObject& Make(const std::string& fields) {
-    std::ofstream(dir / "Smoke.json") << R"({"name": "Smoke", "components": [{"type": "ParticleSystem", "fields": )" +
-                                             fields + "}]}";
+    std::ofstream(dir / "Smoke.json") << R"({"name": "Smoke", "components": [{"type": "ParticleSystem", "fields": )" + fields +
+                                             "}]}";
     e.Module<Resources>().ClearCache();
     return Instantiate(e, "Smoke");
   }

@@ -40,9 +40,7 @@ class CurlHttpClientTest : public testing::Test {
   }
 
   // Starts one request and polls until its callback ran exactly once.
-  HttpResponse Await(const std::function<HttpRequestId(HttpCallback)>& start) {
-    return Await(start, client_);
-  }
+  HttpResponse Await(const std::function<HttpRequestId(HttpCallback)>& start) { return Await(start, client_); }
   HttpResponse Await(const std::function<HttpRequestId(HttpCallback)>& start, CurlHttpClient& client) {
     int calls = 0;
     HttpResponse got;
@@ -76,8 +74,8 @@ TEST_F(CurlHttpClientTest, PostSendsTheFormInOrderWithTheHeaders) {
                                {"lines", "a\r\nb\n--boundary-like--"},
                                {"blank", ""}};
   const HttpResponse r = Await([&](HttpCallback cb) {
-    return client_.Post(server_.Url("/api/init?id=acc&token=tok"), form,
-                        {{"X-Custom", "value 1"}, {"X-Second", "2"}}, std::move(cb));
+    return client_.Post(server_.Url("/api/init?id=acc&token=tok"), form, {{"X-Custom", "value 1"}, {"X-Second", "2"}},
+                        std::move(cb));
   });
   EXPECT_FALSE(r.isNetworkError) << r.error;
   EXPECT_FALSE(r.isHttpError);
@@ -141,16 +139,11 @@ TEST_F(CurlHttpClientTest, StatusCodesSetTheHttpErrorFlag) {
 }
 
 TEST_F(CurlHttpClientTest, UnreachableOrUnusableAddressesAreNetworkErrors) {
-  const std::string cases[] = {TestHttpServer::RefusingUrl("/api/init"),
-                               "http://",
-                               "not an address",
-                               "file:///etc/passwd",
-                               "ftp://127.0.0.1/x",
-                               "http://127.0.0.1:1/\r\nX-Injected: 1"};
+  const std::string cases[] = {
+      TestHttpServer::RefusingUrl("/api/init"), "http://", "not an address", "file:///etc/passwd", "ftp://127.0.0.1/x",
+      "http://127.0.0.1:1/\r\nX-Injected: 1"};
   for (const std::string& url : cases) {
-    const HttpResponse r = Await([&](HttpCallback cb) {
-      return client_.Post(url, {{"a", "b"}}, {}, std::move(cb));
-    });
+    const HttpResponse r = Await([&](HttpCallback cb) { return client_.Post(url, {{"a", "b"}}, {}, std::move(cb)); });
     EXPECT_TRUE(r.isNetworkError) << url;
     EXPECT_FALSE(r.isHttpError) << url;
     EXPECT_TRUE(r.body.empty()) << url;
@@ -202,8 +195,7 @@ TEST_F(CurlHttpClientTest, GzipBodiesArriveAsSentForTheCallerToInflate) {
     std::vector<std::uint8_t> text;
     std::string error;
     ASSERT_TRUE(Gunzip(r.body, text, &error)) << path << ": " << error;
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              path == std::string("/rules") ? "{\"A\":3}" : "{\"A\":1}");
+    EXPECT_EQ(std::string(text.begin(), text.end()), path == std::string("/rules") ? "{\"A\":3}" : "{\"A\":1}");
   }
 
   const HttpResponse bad = AwaitGet(server_.Url("/bad"), {{"Accept-Encoding", "gzip"}});
@@ -295,8 +287,7 @@ TEST_F(CurlHttpClientTest, AFormIsSentAgainOnlyToTheSameHost) {
 TEST_F(CurlHttpClientTest, ACancelledRequestNeverCallsBack) {
   server_.On("/slow", Reply::Text("late").Delayed(200ms));
   bool called = false;
-  const HttpRequestId id =
-      client_.Post(server_.Url("/slow"), {{"a", "b"}}, {}, [&](const HttpResponse&) { called = true; });
+  const HttpRequestId id = client_.Post(server_.Url("/slow"), {{"a", "b"}}, {}, [&](const HttpResponse&) { called = true; });
   EXPECT_NE(id, 0u);
   EXPECT_EQ(client_.PendingCount(), 1u);
   PollUntil([&] { return server_.RequestCount() == 1; }, client_);
@@ -314,9 +305,8 @@ TEST_F(CurlHttpClientTest, CallbacksMayStartAndCancelRequests) {
 
   // A failed request falls back to another one from its callback.
   std::optional<HttpResponse> second;
-  client_.Get(server_.Url("/a"), {}, [&](const HttpResponse&) {
-    client_.Get(server_.Url("/b"), {}, [&](const HttpResponse& r) { second = r; });
-  });
+  client_.Get(server_.Url("/a"), {},
+              [&](const HttpResponse&) { client_.Get(server_.Url("/b"), {}, [&](const HttpResponse& r) { second = r; }); });
   PollUntil([&] { return second.has_value(); }, client_);
   EXPECT_EQ(second->Text(), "b");
 

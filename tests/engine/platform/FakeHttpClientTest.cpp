@@ -12,17 +12,14 @@ namespace {
 class FakeHttpClientTest : public testing::Test {
  protected:
   HttpCallback Record(const std::string& tag) {
-    return [this, tag](const HttpResponse& r) {
-      log_.push_back(tag + ":" + std::to_string(r.status) + ":" + r.Text());
-    };
+    return [this, tag](const HttpResponse& r) { log_.push_back(tag + ":" + std::to_string(r.status) + ":" + r.Text()); };
   }
   FakeHttpClient http_;
   std::vector<std::string> log_;
 };
 
 TEST_F(FakeHttpClientTest, RecordsRequestsAndDeliversAnswersOnlyFromPoll) {
-  const auto a =
-      http_.Post("http://h/api/init", {{"A", "1"}, {"B", ""}}, {{"Accept-Encoding", "gzip"}}, Record("a"));
+  const auto a = http_.Post("http://h/api/init", {{"A", "1"}, {"B", ""}}, {{"Accept-Encoding", "gzip"}}, Record("a"));
   const auto b = http_.Get("http://h/stat/init/a/acc", {}, Record("b"));
   ASSERT_EQ(http_.Requests().size(), 2u);
   const auto& post = http_.Requests()[0];

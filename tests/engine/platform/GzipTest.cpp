@@ -13,9 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 // "hello, world\n" as made by another gzip implementation (mtime 0).
-const Bytes kHelloGz = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xcb,
-                        0x48, 0xcd, 0xc9, 0xc9, 0xd7, 0x51, 0x28, 0xcf, 0x2f, 0xca, 0x49,
-                        0xe1, 0x02, 0x00, 0x53, 0x74, 0x24, 0xf4, 0x0d, 0x00, 0x00, 0x00};
+const Bytes kHelloGz = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0xd7, 0x51,
+                        0x28, 0xcf, 0x2f, 0xca, 0x49, 0xe1, 0x02, 0x00, 0x53, 0x74, 0x24, 0xf4, 0x0d, 0x00, 0x00, 0x00};
 
 TEST(Gunzip, DecodesAStreamFromAnotherEncoder) {
   Bytes out;
@@ -36,8 +35,7 @@ TEST(Gunzip, RoundTripsWhatGzipMakes) {
   Bytes noisy(300'000);  // spans several inflate output chunks
   std::uint32_t x = 12345;
   for (auto& b : noisy) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  const std::vector<Bytes> cases = {{},       ToBytes("x"), ToBytes("{\"A\":3}"),
-                                    allBytes, noisy,        Bytes(5'000'000, 0)};
+  const std::vector<Bytes> cases = {{}, ToBytes("x"), ToBytes("{\"A\":3}"), allBytes, noisy, Bytes(5'000'000, 0)};
   for (const Bytes& original : cases) {
     for (int level : {-1, 0, 9}) {
       Bytes out;
@@ -69,8 +67,7 @@ TEST(Gunzip, CorruptStreamsFail) {
   const Bytes good = kHelloGz;
   const std::size_t n = good.size();
   const Case cases[] = {
-      {"magic", 0, 0xff},   {"method", 2, 0x01},     {"deflate data", 12, 0x5a},
-      {"crc", n - 8, 0x01}, {"length", n - 4, 0x01},
+      {"magic", 0, 0xff}, {"method", 2, 0x01}, {"deflate data", 12, 0x5a}, {"crc", n - 8, 0x01}, {"length", n - 4, 0x01},
   };
   for (const Case& c : cases) {
     Bytes bad = good;

@@ -15,7 +15,8 @@ namespace {
 // A Java class with one method per type the bridge carries.
 class Sample final : public JavaClassObject {
  public:
-  Sample(int start, JavaObjectRef listener) : JavaClassObject("com.example.Sample"), total(start), listener_(std::move(listener)) {
+  Sample(int start, JavaObjectRef listener)
+      : JavaClassObject("com.example.Sample"), total(start), listener_(std::move(listener)) {
     Method("Add", &Sample::Add);
     Method("IsBig", [this] { return total > 10; });
     Method("Half", [this]() -> float { return total / 2.0f; });
@@ -27,8 +28,10 @@ class Sample final : public JavaClassObject {
     Method("Split", [](std::string text) {
       std::vector<std::string> out{""};
       for (char c : text) {
-        if (c == ',') out.emplace_back();
-        else out.back().push_back(c);
+        if (c == ',')
+          out.emplace_back();
+        else
+          out.back().push_back(c);
       }
       return out;
     });
@@ -102,7 +105,8 @@ TEST_F(JavaBridgeTest, MissingClassesMethodsAndWrongTypesNameWhatWasAsked) {
       c.call();
       ADD_FAILURE() << c.what << ": no error";
     } catch (const JavaException& e) {
-      for (const std::string& part : c.inMessage) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << c.what << ": " << e.what();
+      for (const std::string& part : c.inMessage)
+        EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << c.what << ": " << e.what();
     }
   }
   // It is the engine's error, so the loop's guards report it like any other.

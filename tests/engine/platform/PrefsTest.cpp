@@ -110,9 +110,7 @@ TEST_P(PrefsContract, DeleteKeyAndDeleteAll) {
 INSTANTIATE_TEST_SUITE_P(
     Both, PrefsContract,
     testing::Values(PrefsKind{"Memory", [](const fs::path&) { return std::make_unique<MemoryPrefs>(); }},
-                    PrefsKind{
-                        "Sqlite",
-                        [](const fs::path& dir) { return std::make_unique<SqlitePrefs>(dir / "prefs.db"); }}),
+                    PrefsKind{"Sqlite", [](const fs::path& dir) { return std::make_unique<SqlitePrefs>(dir / "prefs.db"); }}),
     [](const testing::TestParamInfo<PrefsKind>& info) { return std::string(info.param.name); });
 
 class SqlitePrefsTest : public testing::Test {
@@ -251,8 +249,7 @@ TEST_F(SqlitePrefsTest, KillDuringFlushLeavesAWholeGeneration) {
     ASSERT_GE(generation, 1);
     const std::string expected = std::string(200, 'a' + generation % 26) + std::to_string(generation);
     for (int k = 0; k < kKeys; ++k) {
-      ASSERT_EQ(p.GetString("key" + std::to_string(k)), expected)
-          << "key " << k << " after " << delayMs << " ms";
+      ASSERT_EQ(p.GetString("key" + std::to_string(k)), expected) << "key " << k << " after " << delayMs << " ms";
     }
   }
 }
@@ -317,8 +314,7 @@ TEST(DefaultDataDirectory, FollowsTheEnvironmentAndCreatesTheFolder) {
       {"own variable wins", (root / "own" / "deep").string(), (root / "xdg").string(), root / "own" / "deep"},
       {"xdg", std::nullopt, (root / "xdg").string(), root / "xdg" / "carfix"},
       {"empty own variable is unset", "", (root / "xdg").string(), root / "xdg" / "carfix"},
-      {"relative xdg is ignored", std::nullopt, "relative/dir",
-       root / "home" / ".local" / "share" / "carfix"},
+      {"relative xdg is ignored", std::nullopt, "relative/dir", root / "home" / ".local" / "share" / "carfix"},
       {"home", std::nullopt, std::nullopt, root / "home" / ".local" / "share" / "carfix"},
   };
   EnvVar home("HOME", (root / "home").string());

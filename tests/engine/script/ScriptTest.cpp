@@ -6,8 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DrawList.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/platform/DrawList.h"
 #include "engine/platform/null/NullBackend.h"
 #include "engine/testing/Script.h"
 #include "engine/ui/Camera.h"
@@ -230,14 +230,14 @@ Played Play(const std::string& text, std::map<std::string, glm::vec2> objects = 
 
 TEST(ScriptRunnerTest, PlaysInputFrameByFrameInEngineCoordinates) {
   Played p = Play(
-      "wait 0.1\n"        // 6 frames of nothing
-      "tap 10 20\n"       // down, up: y counted from the top becomes 240 - 20
-      "release\n"         // where the pointer is
+      "wait 0.1\n"            // 6 frames of nothing
+      "tap 10 20\n"           // down, up: y counted from the top becomes 240 - 20
+      "release\n"             // where the pointer is
       "drag 0 0 60 0 0.05\n"  // down, 3 moves, up
-      "screenshot a\n"    // no frame of its own
+      "screenshot a\n"        // no frame of its own
       "wait 0\n"
       "quit\n"
-      "wait 5\n");        // never reached
+      "wait 5\n");  // never reached
   ASSERT_EQ(p.frames.size(), 6u + 2 + 1 + 5);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(p.frames[i].empty()) << i;
   EXPECT_TRUE(Is(p.frames[6], T::PointerDown, {10, 220}));
@@ -253,8 +253,8 @@ TEST(ScriptRunnerTest, PlaysInputFrameByFrameInEngineCoordinates) {
 }
 
 TEST(ScriptRunnerTest, ObjectPointsAreTheirCentresWhenTheCommandRuns) {
-  Played p = Play("press @Button\nmove @\"Main Menu/Play\"\nrelease @Button\n",
-                  {{"Button", {100, 50}}, {"Main Menu/Play", {7, 8}}});
+  Played p =
+      Play("press @Button\nmove @\"Main Menu/Play\"\nrelease @Button\n", {{"Button", {100, 50}}, {"Main Menu/Play", {7, 8}}});
   ASSERT_EQ(p.frames.size(), 3u);
   EXPECT_TRUE(Is(p.frames[0], T::PointerDown, {100, 50})) << "object points are already engine coordinates";
   EXPECT_TRUE(Is(p.frames[1], T::PointerMove, {7, 8}));

@@ -47,9 +47,7 @@ int Changed(const std::vector<Color32>& before, const engine::Texture& now) {
   return n;
 }
 
-int CountOf(const engine::Texture& t, Color32 c) {
-  return static_cast<int>(std::count(t.pixels().begin(), t.pixels().end(), c));
-}
+int CountOf(const engine::Texture& t, Color32 c) { return static_cast<int>(std::count(t.pixels().begin(), t.pixels().end(), c)); }
 
 class DesignTest : public GameSceneTest {
  protected:
@@ -137,39 +135,37 @@ TEST_P(DesignScreenTest, PointerMapsToTexturePixelsAndTheBrushFollowsTheScreenHe
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Heights, DesignScreenTest,
-    ::testing::Values(
-        ScreenCase{{1280, 720},
-                   {260, 180, 760, 360},
-                   60,
-                   4,
-                   {{{640, 360}, {380, 180}, {380, 180}},
-                    {{260, 180}, {0, 0}, {0, 0}},
-                    {{1020, 540}, {760, 360}, {760, 360}},
-                    {{160, 640}, {0, 360}, {-100, 460}},
-                    {{1100, 100}, {760, 0}, {840, -80}},
-                    // halves round to the even neighbour
-                    {{360.5f, 362.5f}, {100, 182}, {100, 182}},
-                    {{361.5f, 363.5f}, {102, 184}, {102, 184}}}},
-        ScreenCase{{1920, 1080},
-                   {390, 270, 1140, 540},
-                   90,
-                   6,
-                   {{{960, 540}, {380, 180}, {380, 180}},
-                    {{390, 270}, {0, 0}, {0, 0}},
-                    {{240, 960}, {0, 360}, {-100, 460}},
-                    {{540.75f, 345}, {100, 50}, {100, 50}},
-                    {{542.25f, 345}, {102, 50}, {102, 50}}}},
-        ScreenCase{{2560, 1440},
-                   {520, 360, 1520, 720},
-                   82,
-                   8,
-                   {{{1280, 720}, {380, 180}, {380, 180}},
-                    {{2200, 1500}, {760, 360}, {840, 570}},
-                    {{521, 361}, {0, 0}, {0, 0}},
-                    {{523, 363}, {2, 2}, {2, 2}}}}),
-    [](const auto& info) { return std::to_string(info.param.screen.y); });
+INSTANTIATE_TEST_SUITE_P(Heights, DesignScreenTest,
+                         ::testing::Values(ScreenCase{{1280, 720},
+                                                      {260, 180, 760, 360},
+                                                      60,
+                                                      4,
+                                                      {{{640, 360}, {380, 180}, {380, 180}},
+                                                       {{260, 180}, {0, 0}, {0, 0}},
+                                                       {{1020, 540}, {760, 360}, {760, 360}},
+                                                       {{160, 640}, {0, 360}, {-100, 460}},
+                                                       {{1100, 100}, {760, 0}, {840, -80}},
+                                                       // halves round to the even neighbour
+                                                       {{360.5f, 362.5f}, {100, 182}, {100, 182}},
+                                                       {{361.5f, 363.5f}, {102, 184}, {102, 184}}}},
+                                           ScreenCase{{1920, 1080},
+                                                      {390, 270, 1140, 540},
+                                                      90,
+                                                      6,
+                                                      {{{960, 540}, {380, 180}, {380, 180}},
+                                                       {{390, 270}, {0, 0}, {0, 0}},
+                                                       {{240, 960}, {0, 360}, {-100, 460}},
+                                                       {{540.75f, 345}, {100, 50}, {100, 50}},
+                                                       {{542.25f, 345}, {102, 50}, {102, 50}}}},
+                                           ScreenCase{{2560, 1440},
+                                                      {520, 360, 1520, 720},
+                                                      82,
+                                                      8,
+                                                      {{{1280, 720}, {380, 180}, {380, 180}},
+                                                       {{2200, 1500}, {760, 360}, {840, 570}},
+                                                       {{521, 361}, {0, 0}, {0, 0}},
+                                                       {{523, 363}, {2, 2}, {2, 2}}}}),
+                         [](const auto& info) { return std::to_string(info.param.screen.y); });
 
 TEST(BrushToolTest, RadiusGrowsWithTheScreenAndMoreSlowlyAboveOneAndAHalf) {
   struct Case {
@@ -289,14 +285,12 @@ TEST_P(DesignPopupTest, OpeningPausesTheStageAndAChoiceClosesAndResumesIt) {
   EXPECT_TRUE(Design().IsPause);
 }
 
-INSTANTIATE_TEST_SUITE_P(Popups, DesignPopupTest,
-                         ::testing::Values(PopupCase{"colours", kPaintButton, ToolsThird::PAINTING, Popup::COLORS,
-                                                     ColourButton(5)},
-                                           PopupCase{"stickers", kStickerButton, ToolsThird::PAINT_STICKERS,
-                                                     Popup::STICKER, StickerButton(2)},
-                                           PopupCase{"discs", kDiscButton, ToolsThird::SUBSTITUTION,
-                                                     Popup::SUBSTITITION_DISC, DiscButton(7)}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Popups, DesignPopupTest,
+    ::testing::Values(PopupCase{"colours", kPaintButton, ToolsThird::PAINTING, Popup::COLORS, ColourButton(5)},
+                      PopupCase{"stickers", kStickerButton, ToolsThird::PAINT_STICKERS, Popup::STICKER, StickerButton(2)},
+                      PopupCase{"discs", kDiscButton, ToolsThird::SUBSTITUTION, Popup::SUBSTITITION_DISC, DiscButton(7)}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(DesignTest, WhileTheColourPopupIsOpenTouchingTheCarPaintsNothing) {
   PlayToStageThree();
@@ -346,8 +340,7 @@ TEST_F(DesignTest, TheColourButtonsCarryTheTableInOrderAndPopInFromATenth) {
 
 TEST_F(DesignTest, SwitchingToolsMakesFreshCopiesThatKeepTheWork) {
   PlayToStageThree();
-  const engine::Texture* loaded =
-      e.resources().Load<engine::Texture>("art/cars/car_1/body").get();
+  const engine::Texture* loaded = e.resources().Load<engine::Texture>("art/cars/car_1/body").get();
   const std::vector<Color32> unpainted = PixelsOf(*loaded);
   PaintIn(1, {{150, 120}, {250, 120}, {350, 130}});
   const engine::Texture* painted = &BackTexture();
@@ -417,8 +410,7 @@ TEST_F(DesignTest, ADiscGoesOnAllFourWheelsAndClosesThePopup) {
   auto& popup = dynamic_cast<SubstitutionDiscPopup&>(Ui().Get(Popup::SUBSTITITION_DISC));
   ASSERT_EQ(popup.Buttons().size(), 10u);
   EXPECT_EQ(popup.Buttons()[0]->transform().localScale(), glm::vec3(0)) << "disc buttons start from nothing";
-  EXPECT_EQ(dynamic_cast<StikerPopup&>(Ui().Get(Popup::STICKER)).Buttons()[0]->transform().localScale(),
-            glm::vec3(0.1f))
+  EXPECT_EQ(dynamic_cast<StikerPopup&>(Ui().Get(Popup::STICKER)).Buttons()[0]->transform().localScale(), glm::vec3(0.1f))
       << "sticker buttons from a tenth";
   Open(kDiscButton);
   EXPECT_GE(h.Get(DiscButton(1)).transform().localScale().x, 1.0f) << "popped in from nothing";

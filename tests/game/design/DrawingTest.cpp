@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/DrawingReference.h"
 #include "engine/core/Error.h"
 #include "game/design/BrushRandom.h"
+#include "tests/support/DrawingReference.h"
 
 namespace {
 
 using engine::Color;
-using ZelkProject::Drawing;
 using engine::Color32;
 using engine::IntRect;
 using engine::Texture;
+using ZelkProject::Drawing;
 
 // Always the same number; Value 0.5 gives the full share t = 1, Value 0 the half share.
 class FixedRandom final : public engine::Random {
@@ -78,10 +78,8 @@ TEST_F(DrawingTest, FalloffFollowsTheBrushCurve) {
   struct Case {
     float distance, inRadius, expected, tolerance;
   };
-  for (const Case& c : std::vector<Case>{{0, 120, 0.9428f, 1e-3f},
-                                         {60, 120, 0.3330f, 1e-3f},
-                                         {120, 120, 0.00265f, 1e-4f},
-                                         {0, 2, 0.9428f, 1e-3f}}) {
+  for (const Case& c : std::vector<Case>{
+           {0, 120, 0.9428f, 1e-3f}, {60, 120, 0.3330f, 1e-3f}, {120, 120, 0.00265f, 1e-4f}, {0, 2, 0.9428f, 1e-3f}}) {
     SCOPED_TRACE(testing::Message() << c.distance << " / " << c.inRadius);
     EXPECT_NEAR(Drawing::GaussFalloffRandom(c.distance, c.inRadius), c.expected, c.tolerance);
   }
@@ -121,14 +119,31 @@ TEST_F(DrawingTest, SegmentStampsAtEvenSpacingAndCarriesTheRest) {
   const std::vector<SegmentCase> cases = {
       {"length 3 at rad 60 draws nothing", {100, 100}, {103, 100}, 60, 0, {}, {}, 3},
       {"exactly the spacing draws nothing", {100, 100}, {130, 100}, 60, 0, {}, {}, 30},
-      {"length 100 stamps at 30, 60, 90", {100, 100}, {200, 100}, 60, 0, {40, 40, 220, 120},
-       {{90, 60}, {120, 60}, {150, 60}}, 40},
-      {"a carried rest puts the first stamp behind from", {100, 100}, {150, 100}, 60, 40, {40, 40, 170, 120},
-       {{50, 60}, {80, 60}}, 60},
-      {"downward diagonal truncates its centres", {200, 200}, {100, 100}, 60, 0, {40, 40, 220, 220},
-       {{138, 138}, {117, 117}, {96, 96}, {75, 75}}, 51.4214f},
-      {"zero length after painting stamps once at from", {100, 100}, {100, 100}, 60, 40, {40, 40, 120, 120},
-       {{60, 60}}, 40},
+      {"length 100 stamps at 30, 60, 90",
+       {100, 100},
+       {200, 100},
+       60,
+       0,
+       {40, 40, 220, 120},
+       {{90, 60}, {120, 60}, {150, 60}},
+       40},
+      {"a carried rest puts the first stamp behind from",
+       {100, 100},
+       {150, 100},
+       60,
+       40,
+       {40, 40, 170, 120},
+       {{50, 60}, {80, 60}},
+       60},
+      {"downward diagonal truncates its centres",
+       {200, 200},
+       {100, 100},
+       60,
+       0,
+       {40, 40, 220, 220},
+       {{138, 138}, {117, 117}, {96, 96}, {75, 75}},
+       51.4214f},
+      {"zero length after painting stamps once at from", {100, 100}, {100, 100}, 60, 40, {40, 40, 120, 120}, {{60, 60}}, 40},
       {"zero length with no rest draws nothing", {100, 100}, {100, 100}, 60, 0, {}, {}, 0},
   };
   for (const SegmentCase& c : cases) {
@@ -192,8 +207,7 @@ TEST_F(DrawingTest, StampBlendsARandomShareAndKeepsTransparentPixels) {
       {"sticker: a transparent sticker pixel keeps the car", {1, 1, 1, 1}, {0, 1, 0, 0}, 0.5f, {4, 4}, false, {}},
       {"sticker: a transparent car pixel is kept", {1, 1, 1, 0}, green, 0.5f, {4, 4}, false, {}},
       {"sticker: opaque car takes the sticker colour", {1, 1, 1, 1}, green, 0.5f, {4, 4}, true, green},
-      {"sticker: a faint car pixel takes the paint colour", fringe, green, 0.5f, {4, 4}, true,
-       {col.r, col.g, col.b, 1}},
+      {"sticker: a faint car pixel takes the paint colour", fringe, green, 0.5f, {4, 4}, true, {col.r, col.g, col.b, 1}},
       {"sticker: a pixel holding the sticker colour stays", green, green, 0.0f, {4, 4}, true, green},
   };
   const std::vector<Color> brush = Drawing::getBrush(4);
@@ -221,16 +235,13 @@ TEST_F(DrawingTest, StampSkipsBlockRowAndColumnZeroAndEverythingOutside) {
   struct Case {
     std::string name;
     glm::ivec2 centre;
-    int draws;               // pixels visited inside 1..size-1
-    glm::ivec2 painted;      // a pixel that must change, or (-1, -1)
+    int draws;           // pixels visited inside 1..size-1
+    glm::ivec2 painted;  // a pixel that must change, or (-1, -1)
   };
   const std::vector<Case> cases = {
-      {"centred on column 0", {0, 5}, 8 * 3, {1, 5}},
-      {"centred on row 0", {5, 0}, 3 * 8, {5, 1}},
-      {"left of the block", {-3, 5}, 0, {-1, -1}},
-      {"just past the right edge", {10, 5}, 8 * 4, {9, 5}},
-      {"below the block", {5, -10}, 0, {-1, -1}},
-      {"inside", {5, 5}, 64, {5, 5}},
+      {"centred on column 0", {0, 5}, 8 * 3, {1, 5}}, {"centred on row 0", {5, 0}, 3 * 8, {5, 1}},
+      {"left of the block", {-3, 5}, 0, {-1, -1}},    {"just past the right edge", {10, 5}, 8 * 4, {9, 5}},
+      {"below the block", {5, -10}, 0, {-1, -1}},     {"inside", {5, 5}, 64, {5, 5}},
   };
   const std::vector<Color> brush = Drawing::getBrush(4);
   for (const Case& c : cases) {
@@ -299,8 +310,7 @@ TEST_F(DrawingTest, StrokeLeavesTransparentPixelsAndMakesPaintedOnesOpaque) {
     for (int x = 0; x < 200; ++x) start[static_cast<std::size_t>(y) * 200 + x] = kinds[x % 4];
   Texture tex(200, 120, start);
   glm::vec2 last{20, 60};
-  for (glm::vec2 p : {glm::vec2{20, 60}, glm::vec2{60, 70}, glm::vec2{100, 50}, glm::vec2{150, 60},
-                      glm::vec2{180, 65}}) {
+  for (glm::vec2 p : {glm::vec2{20, 60}, glm::vec2{60, 70}, glm::vec2{100, 50}, glm::vec2{150, 60}, glm::vec2{180, 65}}) {
     Drawing::PaintLine(0, p, last, 30, kBlue, tex);
     last = p;
   }
@@ -501,16 +511,12 @@ INSTANTIATE_TEST_SUITE_P(Strokes, DrawingEqualityTest,
                                            EqualityCase{"paint_rad82_brush_random", 82, false, Source::Brush, 10},
                                            EqualityCase{"sticker_rad41_brush_random", 41, true, Source::Brush, 11},
                                            EqualityCase{"sticker_rad90_brush_random", 90, true, Source::Brush, 12},
-                                           EqualityCase{"paint_rad30_brush_index_wraps", 30, false,
-                                                        Source::BrushNearWrap, 13},
-                                           EqualityCase{"sticker_rad30_brush_index_wraps", 30, true,
-                                                        Source::BrushNearWrap, 14},
-                                           EqualityCase{"paint_rad90_brush_four_lanes", 90, false, Source::Brush, 15,
-                                                        true},
-                                           EqualityCase{"sticker_rad41_brush_four_lanes", 41, true, Source::Brush,
-                                                        16, true},
-                                           EqualityCase{"paint_rad30_brush_four_lanes_wraps", 30, false,
-                                                        Source::BrushNearWrap, 17, true}),
+                                           EqualityCase{"paint_rad30_brush_index_wraps", 30, false, Source::BrushNearWrap, 13},
+                                           EqualityCase{"sticker_rad30_brush_index_wraps", 30, true, Source::BrushNearWrap, 14},
+                                           EqualityCase{"paint_rad90_brush_four_lanes", 90, false, Source::Brush, 15, true},
+                                           EqualityCase{"sticker_rad41_brush_four_lanes", 41, true, Source::Brush, 16, true},
+                                           EqualityCase{"paint_rad30_brush_four_lanes_wraps", 30, false, Source::BrushNearWrap,
+                                                        17, true}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

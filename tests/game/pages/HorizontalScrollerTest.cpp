@@ -26,7 +26,8 @@ std::string Strip(const std::string& scrollerFields, bool withItems = true) {
   std::string items;
   if (withItems)
     for (int i = 0; i < 5; ++i)
-      items += std::string(i ? "," : "") + R"({"name": "Item_)" + std::to_string(i) + R"(", "position": [)" + std::to_string(200 * i) +
+      items += std::string(i ? "," : "") + R"({"name": "Item_)" + std::to_string(i) + R"(", "position": [)" +
+               std::to_string(200 * i) +
                R"(, 0], "components": [{"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}}, {"type": "Image"},
                   {"type": "Button"}, {"type": "CanvasGroup"}]})";
   return R"({"name": "Strip",

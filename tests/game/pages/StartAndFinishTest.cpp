@@ -18,7 +18,7 @@ TEST_F(GameSceneTest, ThePagesAreBuiltInTableOrderAndTheMainMenuComesFirst) {
   std::vector<Enumerators::Page> keys;
   for (auto& [key, element] : AppManager::UiManager().ElementsPage()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<Enumerators::Page>{Page::MAIN_MENU_PAGE, Page::CHOOSE_CAR_PAGE, Page::START_PAGE, Page::GAME_PAGE,
-                                     Page::FINISH_PAGE}));
+                                                  Page::FINISH_PAGE}));
   EXPECT_NE(h.Find("Canvas/MainMenu"), nullptr);
   EXPECT_EQ(h.Find("Canvas/ChooseCarPage"), nullptr) << "every other page starts hidden";
   EXPECT_EQ(h.Find("CanvasPopup/FinishPopup"), nullptr);

@@ -56,8 +56,10 @@ class Layer {
     const float sx = static_cast<float>(tex_.width()) / (box_.x1 - box_.x0);
     const float sy = static_cast<float>(tex_.height()) / (box_.y1 - box_.y0);
     // Texels whose centres fall in the box; those off the picture count as failing.
-    const int x0 = static_cast<int>(std::lround((b.x0 - box_.x0) * sx)), x1 = static_cast<int>(std::lround((b.x1 - box_.x0) * sx));
-    const int y0 = static_cast<int>(std::lround((b.y0 - box_.y0) * sy)), y1 = static_cast<int>(std::lround((b.y1 - box_.y0) * sy));
+    const int x0 = static_cast<int>(std::lround((b.x0 - box_.x0) * sx)),
+              x1 = static_cast<int>(std::lround((b.x1 - box_.x0) * sx));
+    const int y0 = static_cast<int>(std::lround((b.y0 - box_.y0) * sy)),
+              y1 = static_cast<int>(std::lround((b.y1 - box_.y0) * sy));
     const float all = static_cast<float>(std::max(0, x1 - x0) * std::max(0, y1 - y0));
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(tex_.height(), y1); ++y)
@@ -179,12 +181,10 @@ TEST_P(CarLayoutTest, SpotsAndStickerSitOnFreeBodyApartFromEachOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCar, CarLayoutTest,
-                         ::testing::Values(Enumerators::Level::CAR_1, Enumerators::Level::CAR_2,
-                                           Enumerators::Level::CAR_3, Enumerators::Level::CAR_4,
-                                           Enumerators::Level::CAR_5, Enumerators::Level::CAR_6,
-                                           Enumerators::Level::CAR_7, Enumerators::Level::CAR_8,
-                                           Enumerators::Level::CAR_9, Enumerators::Level::CAR_10,
-                                           Enumerators::Level::CAR_11, Enumerators::Level::CAR_12),
+                         ::testing::Values(Enumerators::Level::CAR_1, Enumerators::Level::CAR_2, Enumerators::Level::CAR_3,
+                                           Enumerators::Level::CAR_4, Enumerators::Level::CAR_5, Enumerators::Level::CAR_6,
+                                           Enumerators::Level::CAR_7, Enumerators::Level::CAR_8, Enumerators::Level::CAR_9,
+                                           Enumerators::Level::CAR_10, Enumerators::Level::CAR_11, Enumerators::Level::CAR_12),
                          [](const ::testing::TestParamInfo<Enumerators::Level>& info) {
                            return std::string(Enumerators::Name(info.param));
                          });

@@ -55,8 +55,7 @@ TEST_F(GameCarTest, TheDriveInRunsAtHalfASecondThreePointFourAndSixPointFour) {
   EXPECT_TRUE(Page().IsShown());
   EXPECT_TRUE(Active(car.RepairFirst()));
   EXPECT_TRUE(Active(car.RepairThird()));
-  EXPECT_FALSE(Active(Child(car.RepairThird(), "Back")))
-      << "stage one shows the driving car's own body";
+  EXPECT_FALSE(Active(Child(car.RepairThird(), "Back"))) << "stage one shows the driving car's own body";
   EXPECT_EQ(driver->StatAnimation, AnimationCar::IDLE);
   EXPECT_TRUE(Active(Page().ToolFirst()[0].Get()));
   EXPECT_FALSE(Active(Page().ToolSecond()[0].Get()));
@@ -195,8 +194,7 @@ TEST_F(GameCarTest, NextInStageOneRunsItsPreludeAgainThenMovesToTheUnderside) {
   EXPECT_FALSE(Page().ButtonActiv());
   EXPECT_FALSE(car.IsSecondRepair);
   EXPECT_TRUE(car.LevelAnimator()->GetBool("Start"));
-  EXPECT_FALSE(Page().ToolFirst()[0]->GetComponent<ClickPoint>()->enabled())
-      << "a finished tool stays retired across stages";
+  EXPECT_FALSE(Page().ToolFirst()[0]->GetComponent<ClickPoint>()->enabled()) << "a finished tool stays retired across stages";
 }
 
 TEST_F(GameCarTest, TheNewToolBarIgnoresTouchesForOneAndAHalfSeconds) {
@@ -289,8 +287,7 @@ TEST_F(GameCarTest, PlayingAnotherCarTearsTheFirstDownFirst) {
   EXPECT_FALSE(Active(Page().CheckMark("MOLOTOK"))) << "pages are reset";
   EXPECT_TRUE(Page().ToolFirst()[0]->GetComponent<ClickPoint>()->enabled());
   EXPECT_FALSE(Page().ButtonActiv());
-  EXPECT_TRUE(AppManager::QuestManager().CheckingComplictQuest(StateRepair::First, "MOLOTOK"))
-      << "the old car's quests are gone";
+  EXPECT_TRUE(AppManager::QuestManager().CheckingComplictQuest(StateRepair::First, "MOLOTOK")) << "the old car's quests are gone";
   EXPECT_EQ(Game().SelecTool, Tools::NONE);
 }
 
@@ -355,9 +352,9 @@ TEST_F(GameCarTest, EveryCarLevelHasItsStagesAndItsDrivingCar) {
     EXPECT_EQ(car.LevelObject()->name(), std::string(Enumerators::Name(level)));
     EXPECT_EQ(&car.LevelObject()->transform().parent()->gameObject(), &Game().CanvasGame());
     for (int n = 1; n <= 3; ++n) EXPECT_NE(car.LevelObject()->transform().Find("SecondRepair_" + std::to_string(n)), nullptr);
-    for (const char* path : {"ThirdRepair/Mask/Mask_Sticker/Stiker_1", "ThirdRepair/Mask/Mask_Sticker/Stiker_10",
-                             "ThirdRepair/Tire/tire_front_2/disk", "ThirdRepair/Tire/tire_front_1/disk_2",
-                             "ThirdRepair/Tire/tire_front_2/disk_2"})
+    for (const char* path :
+         {"ThirdRepair/Mask/Mask_Sticker/Stiker_1", "ThirdRepair/Mask/Mask_Sticker/Stiker_10",
+          "ThirdRepair/Tire/tire_front_2/disk", "ThirdRepair/Tire/tire_front_1/disk_2", "ThirdRepair/Tire/tire_front_2/disk_2"})
       EXPECT_NE(car.LevelObject()->transform().Find(path), nullptr) << path;
     auto body = e.resources().LoadRequired<engine::Texture>("art/cars/car_" + std::to_string(i + 1) + "/body");
     EXPECT_TRUE(std::equal(body->pixels().begin(), body->pixels().end(), car.CarTexture()->pixels().begin(),

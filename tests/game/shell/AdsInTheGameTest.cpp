@@ -46,9 +46,10 @@ class AdsInTheGameTest : public testing::Test {
     EXPECT_EQ(h.errors(), 0);
     if (HasFailure())
       for (const auto& r : run.server.Requests())
-        std::cerr << "REQ " << r.path << " type=" << r.Field("AdTypeId").value_or("") << " net=" << r.Field("AdNetworkId").value_or("")
-                  << " rule=" << r.Field("RuleId").value_or("") << " err=" << r.Field("ErrorType").value_or("") << " "
-                  << r.Field("Details").value_or("") << r.Field("Report").value_or("") << r.Field("Error").value_or("") << "\n";
+        std::cerr << "REQ " << r.path << " type=" << r.Field("AdTypeId").value_or("")
+                  << " net=" << r.Field("AdNetworkId").value_or("") << " rule=" << r.Field("RuleId").value_or("")
+                  << " err=" << r.Field("ErrorType").value_or("") << " " << r.Field("Details").value_or("")
+                  << r.Field("Report").value_or("") << r.Field("Error").value_or("") << "\n";
   }
 
   engine::Harness h;

@@ -50,10 +50,8 @@ class DamagedStoreTest : public testing::TestWithParam<Damage> {
     EXPECT_TRUE(prefs.HasKey(dbLocal::mk_dbLocalVersion));
     EXPECT_EQ(prefs.GetInt(dbLocal::mk_sessionPeriod, 0), 13);
     EXPECT_EQ(prefs.GetInt(dbLocal::mk_videoVolume, 0), 21);
-    for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD,
-                      EAdUnitType::E::_GAME_TOP})
-      EXPECT_EQ(prefs.GetString(dbLocal::mk_scenarioRules + EAdUnitType::GetString(type)),
-                dbLocal::DefaultScenarioRules(type));
+    for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP})
+      EXPECT_EQ(prefs.GetString(dbLocal::mk_scenarioRules + EAdUnitType::GetString(type)), dbLocal::DefaultScenarioRules(type));
     EXPECT_EQ(prefs.GetInt(dbLocal::mk_rewardCountPerDayMax, 0), -1);
   }
 
@@ -89,19 +87,21 @@ TEST_P(DamagedStoreTest, TheGameAndItsAdsStartWithEveryDefault) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DamagedStoreTest,
-    ::testing::Values(
-        Damage{"NotADatabase", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string(4096, 'z'); },
-               "file is not a database", true},
-        Damage{"AFolderInItsPlace", [](const fs::path& f) { fs::create_directories(f / "x"); }, "a folder is where", true},
-        Damage{"CannotBeWritten",
-               [](const fs::path& f) {
-                 fs::remove_all(f.parent_path());
-                 std::ofstream(f.parent_path()) << "a file where the data folder belongs";
-               },
-               "kept for this run only", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
+                         ::testing::Values(Damage{"NotADatabase",
+                                                  [](const fs::path& f) {
+                                                    std::ofstream(f, std::ios::binary) << std::string(4096, 'z');
+                                                  },
+                                                  "file is not a database", true},
+                                           Damage{"AFolderInItsPlace", [](const fs::path& f) { fs::create_directories(f / "x"); },
+                                                  "a folder is where", true},
+                                           Damage{"CannotBeWritten",
+                                                  [](const fs::path& f) {
+                                                    fs::remove_all(f.parent_path());
+                                                    std::ofstream(f.parent_path()) << "a file where the data folder belongs";
+                                                  },
+                                                  "kept for this run only", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ZelkProject

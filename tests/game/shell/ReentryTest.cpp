@@ -58,8 +58,7 @@ TEST_F(ReentryTest, ASecondStartUpEndsAsTheFirstWithTheMenuAndTheMusicOnce) {
   EXPECT_EQ(AppManager::StateManager().State(), AppState::MAIN);
   EXPECT_TRUE(MainMenuShown());
   EXPECT_EQ(MusicVoicesPlaying(), 1);
-  EXPECT_EQ(h.engine().Find("Canvas")->transform().childCount(),
-            static_cast<int>(AppManager::UiManager().ElementsPage().size()))
+  EXPECT_EQ(h.engine().Find("Canvas")->transform().childCount(), static_cast<int>(AppManager::UiManager().ElementsPage().size()))
       << "one instance of each page, on the new canvas";
 }
 

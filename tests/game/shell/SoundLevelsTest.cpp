@@ -15,8 +15,8 @@
 namespace {
 
 struct Level {
-  double peak;    // dBFS
-  double loudest; // dBFS, RMS over the loudest 50 ms
+  double peak;     // dBFS
+  double loudest;  // dBFS, RMS over the loudest 50 ms
 };
 
 Level Measure(const zelktest::Wav& w) {
@@ -53,11 +53,10 @@ TEST(SoundLevels, EveryToolSoundStandsClearlyAboveTheMusicWithoutClipping) {
     double volume;
   };
   const Case cases[] = {
-      {"08_FIXED_CRASH_1", 0.8}, {"09_GET_TOOL", 0.8},        {"10_USE_MOLOTOK", 0.8},
-      {"11_USE_GPL", 0.8},       {"12_USE_RAG", 0.8},         {"13_USE_WRENCH", 0.8},
-      {"14_USE_SPRAY_WITH_OIL", 0.8}, {"15_USE_METAL_BRUSH", 0.8}, {"16_USE_PAINTING", 0.8},
-      {"17_USE_PAINT_STICKERS", 1.0}, {"18_USE_SUBSTITUTION", 0.8}, {"19_USE_TOOL_PUMP", 0.8},
-      {"20_USE_TOOL_GAS", 0.8},  {"21_USE_WIRE", 0.8},        {"22_COMPLICT_WIRE", 0.5},
+      {"08_FIXED_CRASH_1", 0.8}, {"09_GET_TOOL", 0.8},           {"10_USE_MOLOTOK", 0.8},        {"11_USE_GPL", 0.8},
+      {"12_USE_RAG", 0.8},       {"13_USE_WRENCH", 0.8},         {"14_USE_SPRAY_WITH_OIL", 0.8}, {"15_USE_METAL_BRUSH", 0.8},
+      {"16_USE_PAINTING", 0.8},  {"17_USE_PAINT_STICKERS", 1.0}, {"18_USE_SUBSTITUTION", 0.8},   {"19_USE_TOOL_PUMP", 0.8},
+      {"20_USE_TOOL_GAS", 0.8},  {"21_USE_WIRE", 0.8},           {"22_COMPLICT_WIRE", 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/shell/LoaderObject.h"
 #include "engine/testing/Harness.h"
+#include "game/shell/LoaderObject.h"
 
 using namespace ZelkProject;
 using SoundCode = Enumerators::SoundCode;
@@ -19,7 +19,8 @@ class FakeLoader final : public ILoaderObject {
     EXPECT_EQ(folder, "Sounds");
     std::vector<std::shared_ptr<const engine::AudioClip>> clips;
     for (int i = 0; i < count; ++i)
-      clips.push_back(std::make_shared<engine::AudioClip>(engine::AudioClip{std::string(Enumerators::Name(SoundCode(i))), "", 1.0f}));
+      clips.push_back(
+          std::make_shared<engine::AudioClip>(engine::AudioClip{std::string(Enumerators::Name(SoundCode(i))), "", 1.0f}));
     return clips;
   }
   int count = 23;

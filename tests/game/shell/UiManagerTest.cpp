@@ -135,8 +135,8 @@ TEST_F(UiManagerTest, ResetReachesHiddenElementsAndSceneChangeDropsEverything) {
   log.clear();
   ui->ResetPage();
   ui->ResetPopup();
-  EXPECT_EQ(log, (std::vector<std::string>{"main.Reset", "choose.Reset", "game.Reset", "colors.Reset", "sticker.Reset",
-                                           "gas.Reset"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"main.Reset", "choose.Reset", "game.Reset", "colors.Reset", "sticker.Reset", "gas.Reset"}));
   states.SceneChange();
   EXPECT_TRUE(ui->ElementsPage().empty());
   EXPECT_THROW(ui->Get(Popup::COLORS), engine::Error);

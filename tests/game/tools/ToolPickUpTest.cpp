@@ -110,7 +110,7 @@ TEST_F(StageOneTest, AToolLetGoOfNextToItsHomeArrivesInTheNextFrame) {
   Press(At(rag));
   // The pointer brings the rag back to just beside its place on the bar.
   Cursor().transform().SetPosition(rag.HomePosition() - rag.transform().localPosition() * Cursor().transform().lossyScale() +
-                                    glm::vec3(0.05f, 0, 0));
+                                   glm::vec3(0.05f, 0, 0));
   rag.IsStopCursor = true;
   ASSERT_LT(glm::distance(rag.transform().position(), rag.HomePosition()), 0.1f);
   LetGo();
@@ -162,8 +162,8 @@ TEST_F(EventUseToolTest, EachKindPlaysItsOwnSoundAndBothCanComeFromOneObject) {
       {Tools::GPL, Second::METAL_BRUSH, {SoundCode::USE_GPL, SoundCode::USE_METAL_BRUSH}},
       {Tools::MOLOTOK, Second::WRENCH, {}},
   };
-  const SoundCode all[] = {SoundCode::USE_GPL, SoundCode::USE_SPRAY_WITH_OIL, SoundCode::USE_METAL_BRUSH,
-                           SoundCode::USE_MOLOTOK, SoundCode::USE_WRENCH};
+  const SoundCode all[] = {SoundCode::USE_GPL, SoundCode::USE_SPRAY_WITH_OIL, SoundCode::USE_METAL_BRUSH, SoundCode::USE_MOLOTOK,
+                           SoundCode::USE_WRENCH};
   for (const Case& c : cases) {
     auto& tool = h.engine().CreateObject("Tool").AddComponent<EventUseTool>();
     tool.Tools = c.tools;

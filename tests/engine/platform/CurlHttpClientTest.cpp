@@ -311,13 +311,16 @@ TEST_F(CurlHttpClientTest, CallbacksMayStartAndCancelRequests) {
   EXPECT_EQ(second->Text(), "b");
 
   // Both finish before the Poll that delivers them; the first cancels the second.
+  // The second's reply leaves a little later, so on a slow machine it can never be
+  // answered in an earlier Poll than the first (then the first cancels it in flight).
+  server_.On("/b-later", Reply::Text("b").Delayed(50ms));
   int calls = 0;
   HttpRequestId other = 0;
   const auto first = client_.Get(server_.Url("/a"), {}, [&](const HttpResponse&) {
     ++calls;
     client_.Cancel(other);
   });
-  other = client_.Get(server_.Url("/b"), {}, [&](const HttpResponse&) { ++calls; });
+  other = client_.Get(server_.Url("/b-later"), {}, [&](const HttpResponse&) { ++calls; });
   EXPECT_LT(first, other);
   PollUntil([&] { return server_.RequestCount() == 4; }, client_);
   // Time for both replies to arrive, so that one Poll finds both done (generous: CI

@@ -55,6 +55,24 @@ void ExampleAdUnit::StartLoad(const std::string& _first, int _second) {
   if (mi_clientAdUnit) mi_clientAdUnit->Load(_first, _second);
 }
 
+void ExampleAdUnit::LoadFullScreen(int _adUnitPrice, int _ruleId, const std::string& _ruleJson) {
+  m_adUnitPrice = _adUnitPrice;
+  const bool accepts =
+      (me_adUnitLoadStatus == EAdUnitLoadStatus::_NONE && !IsLock()) || me_adUnitLoadStatus == EAdUnitLoadStatus::_FAILED;
+  if (!accepts) {
+    OnFailedToLoad(kRefusedLoad, "");
+    return;
+  }
+  auto [first, second] = LoadArguments(_ruleId, _ruleJson);
+  StartLoad(first, second);
+}
+
+bool ExampleAdUnit::ShowFullScreen(int _showTime) {
+  if (me_adUnitLoadStatus != EAdUnitLoadStatus::_READY) return false;
+  if (mi_clientAdUnit) mi_clientAdUnit->Show(_showTime);
+  return true;
+}
+
 void ExampleAdUnit::FailedToLoad(int _code, EAdUnitType::E _ad, IOnAdUnitLoader* _loader, Scenario* _scenario) {
   me_adUnitLoadStatus = EAdUnitLoadStatus::_FAILED;
   m_lastLoadFailed = _code;

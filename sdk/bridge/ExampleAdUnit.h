@@ -66,6 +66,11 @@ class ExampleAdUnit : public IExampleAdUnit, public IOnExampleAdUnit {
   std::pair<std::string, int> LoadArguments(int _ruleId, const std::string& _ruleJson) const;
   // Status _LOADING, no ad identifier yet, and the plugin's "Load".
   void StartLoad(const std::string& _first, int _second);
+  // Load and Show of the full-screen kinds (interstitial, rewarded): a load is taken
+  // when idle with the level unlocked, or after a failure, and refused at once
+  // otherwise; an ad shows only when ready, with the rule's time.
+  void LoadFullScreen(int _adUnitPrice, int _ruleId, const std::string& _ruleJson);
+  bool ShowFullScreen(int _showTime);
   // The maker's own channels (cross promotion, exchange, own advertising).
   bool IsOwnNetwork() const;
   // The failure handling of banner, interstitial and rewarded units; `_ad` is the ad

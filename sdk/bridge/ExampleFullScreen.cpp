@@ -9,15 +9,6 @@
 
 namespace Zelk::Ads::SDK {
 
-namespace {
-
-// Accepted when idle with the level unlocked, or after a failure; otherwise refused.
-bool Accepts(EAdUnitLoadStatus status, bool locked) {
-  return (status == EAdUnitLoadStatus::_NONE && !locked) || status == EAdUnitLoadStatus::_FAILED;
-}
-
-}  // namespace
-
 IOnAdUnitLoader* ExampleInterstitial::mi_onAdUnitLoader = nullptr;
 IOnAdUnitLoader* ExampleReward::mi_onAdUnitLoader = nullptr;
 
@@ -30,20 +21,10 @@ ExampleInterstitial::ExampleInterstitial(EAdNetworkType::E _eAdNetworkType, std:
 }
 
 void ExampleInterstitial::Load(bool, int _adUnitPrice, int _ruleId, const std::string& _ruleJson) {
-  m_adUnitPrice = _adUnitPrice;
-  if (!Accepts(me_adUnitLoadStatus, IsLock())) {
-    OnFailedToLoad(kRefusedLoad, "");
-    return;
-  }
-  auto [first, second] = LoadArguments(_ruleId, _ruleJson);
-  StartLoad(first, second);
+  LoadFullScreen(_adUnitPrice, _ruleId, _ruleJson);
 }
 
-bool ExampleInterstitial::Show(int _timeToClose) {
-  if (me_adUnitLoadStatus != EAdUnitLoadStatus::_READY) return false;
-  if (mi_clientAdUnit) mi_clientAdUnit->Show(_timeToClose);
-  return true;
-}
+bool ExampleInterstitial::Show(int _timeToClose) { return ShowFullScreen(_timeToClose); }
 
 void ExampleInterstitial::OnLoaded() {
   me_adUnitLoadStatus = EAdUnitLoadStatus::_READY;
@@ -80,20 +61,10 @@ ExampleReward::ExampleReward(EAdNetworkType::E _eAdNetworkType, std::optional<Ad
 }
 
 void ExampleReward::Load(bool, int _adUnitPrice, int _ruleId, const std::string& _ruleJson) {
-  m_adUnitPrice = _adUnitPrice;
-  if (!Accepts(me_adUnitLoadStatus, IsLock())) {
-    OnFailedToLoad(kRefusedLoad, "");
-    return;
-  }
-  auto [first, second] = LoadArguments(_ruleId, _ruleJson);
-  StartLoad(first, second);
+  LoadFullScreen(_adUnitPrice, _ruleId, _ruleJson);
 }
 
-bool ExampleReward::Show(int _showTime) {
-  if (me_adUnitLoadStatus != EAdUnitLoadStatus::_READY) return false;
-  if (mi_clientAdUnit) mi_clientAdUnit->Show(_showTime);
-  return true;
-}
+bool ExampleReward::Show(int _showTime) { return ShowFullScreen(_showTime); }
 
 void ExampleReward::OnLoaded() {
   m_isRewardFinished = false;

@@ -340,7 +340,7 @@ TEST_F(DesignTest, TheColourButtonsCarryTheTableInOrderAndPopInFromATenth) {
 
 TEST_F(DesignTest, SwitchingToolsMakesFreshCopiesThatKeepTheWork) {
   PlayToStageThree();
-  const engine::Texture* loaded = e.resources().Load<engine::Texture>("art/cars/car_1/body").get();
+  const auto loaded = e.resources().Load<engine::Texture>("art/cars/car_1/body");
   const std::vector<Color32> unpainted = PixelsOf(*loaded);
   PaintIn(1, {{150, 120}, {250, 120}, {350, 130}});
   const engine::Texture* painted = &BackTexture();

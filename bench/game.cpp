@@ -474,29 +474,23 @@ void BM_ProcessStartToMainMenu(benchmark::State& state) {
   state.counters["to_first_menu_frame_ms"] = benchmark::Counter(firstFrame, benchmark::Counter::kAvgIterations);
   state.counters["to_first_menu_frame_max_ms"] = firstFrameMax;
 
-  // The program's memory at its menu, in one more (untimed) run that stays there for
-  // a second. A spawned child's ru_maxrss also counts the parent's peak (the kernel
-  // carries it over the exec), so the child's own VmHWM and VmRSS are read from /proc
-  // until it ends; the last reading is kept.
-  std::ofstream(script) << "wait 1\nquit\n";
-  Program stay(carfix, common);
+  // The program's memory at its menu, in one more (untimed) run, paced in real time
+  // as a child sees it, read from /proc after 1.5 s at the menu (the next page's
+  // pictures are ready by then), before it is ended. A spawned child's ru_maxrss also
+  // counts the parent's peak (the kernel carries it over the exec), so the child's
+  // own VmHWM and VmRSS are read.
+  Program stay(carfix, {"--software", "--scene", std::to_string(kGameScene)});
   pid_t pid = ok ? stay.Start(state) : 0;
   if (pid) {
-    Memory last;
-    siginfo_t info{};
-    for (;;) {
-      Memory m = ReadMemory(std::to_string(pid));
-      if (m.peak > 0) last = m;
-      info.si_pid = 0;
-      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
-      usleep(2000);
-    }
+    usleep(1'500'000);
+    Memory menu = ReadMemory(std::to_string(pid));
+    kill(pid, SIGTERM);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (stay.EndedCleanly(state, status)) {
-      state.counters["rss_menu_MiB"] = last.rss;
-      state.counters["peak_MiB"] = last.peak;
+    if (stay.EndedCleanly(state, status) && menu.peak > 0) {
+      state.counters["rss_menu_MiB"] = menu.rss;
+      state.counters["peak_MiB"] = menu.peak;
     }
   }
   state.SetLabel("carfix --software, SDL dummy driver, exit included");

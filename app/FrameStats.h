@@ -19,6 +19,7 @@ class FrameStatsBackend final : public engine::Backend {
   glm::ivec2 ScreenSize() const override { return inner_.ScreenSize(); }
   void PollEvents(std::vector<engine::InputEvent>& out) override;
   void Present(const engine::DrawList& list) override;
+  void Prepare(const engine::Texture& texture) override { inner_.Prepare(texture); }
   engine::AudioMixer& Audio() override { return inner_.Audio(); }
   engine::Device& GetDevice() override { return inner_.GetDevice(); }
   glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override {

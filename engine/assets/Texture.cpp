@@ -34,8 +34,15 @@ Texture::Texture(int width, int height, PixelSource source)
   MarkAllDirty();
 }
 
+// A copy of pixels not in memory is decoded straight into the copy: the original
+// stays as light as it was (a renderer may hold its only copy).
 Texture::Texture(const Texture& other)
-    : name(other.name), scale(other.scale), width_(other.width_), height_(other.height_), id_(NextId()), pixels_(other.Pixels()) {
+    : name(other.name),
+      scale(other.scale),
+      width_(other.width_),
+      height_(other.height_),
+      id_(NextId()),
+      pixels_(other.pending_ ? other.DecodeSource() : other.pixels_) {
   MarkAllDirty();
 }
 
@@ -65,16 +72,20 @@ void Texture::Decode() const {
   if (!pending_) return;
   pending_ = false;
   decodedAt_ = version_;
+  pixels_ = DecodeSource();
+}
+
+std::vector<Color32> Texture::DecodeSource() const {
   try {
     Texture decoded = source_();
     if (decoded.width() != width_ || decoded.height() != height_)
       throw Error("the picture is " + std::to_string(decoded.width()) + "x" + std::to_string(decoded.height()) + ", not " +
                   std::to_string(width_) + "x" + std::to_string(height_) + " as its header said");
-    pixels_ = std::move(decoded.Pixels());
+    return std::move(decoded.Pixels());
   } catch (const std::exception& e) {
-    // Asked for while drawing as often as not: the picture stays clear and says why once.
+    // Asked for while drawing as often as not: the picture stays clear and says why.
     Log::Error("texture '" + name + "': " + e.what());
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
+    return std::vector<Color32>(static_cast<std::size_t>(width_) * height_, Color32{0, 0, 0, 0});
   }
 }
 

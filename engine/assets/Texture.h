@@ -44,6 +44,8 @@ class Texture final {
 
   // The pixels are in memory (always, but for a source not asked yet or given back).
   bool decoded() const { return !pending_; }
+  // The pixels were decoded and given back (ReleasePixels): a renderer holds them.
+  bool released() const { return pending_ && decodedAt_ != 0; }
   // Decodes now what a source holds (nothing when decoded already).
   void Decode() const;
   // Gives the decoded pixels back if the source can make them again unchanged (nothing
@@ -90,6 +92,8 @@ class Texture final {
     if (pending_) Decode();
     return pixels_;
   }
+  // The source's pixels (a clear picture, logged, when it cannot make them).
+  std::vector<Color32> DecodeSource() const;
   void CheckBlock(IntRect block, std::size_t count) const;
   static std::uint64_t NextId();
 

@@ -24,6 +24,21 @@ void Strings(const nlohmann::json& value, F&& each) {
   }
 }
 
+// The pictures of the sprites an object tree shows (see AddObject).
+template <class F>
+void Pictures(const GameObject& root, F&& each) {
+  auto sprite = [&](const std::shared_ptr<const Sprite>& s) {
+    if (s && s->texture) each(s->texture);
+  };
+  for (const auto& c : root.components()) {
+    if (auto* image = dynamic_cast<const Image*>(c.get())) sprite(image->sprite);
+    if (auto* renderer = dynamic_cast<const SpriteRenderer*>(c.get())) sprite(renderer->sprite);
+    if (auto* particles = dynamic_cast<const ParticleSystem*>(c.get())) sprite(particles->sprite());
+  }
+  for (const auto& child : root.children())
+    if (child->activeSelf()) Pictures(*child, each);
+}
+
 }  // namespace
 
 Warmup::Warmup(Engine& engine) : engine_(engine), resources_(engine.resources()) {
@@ -35,7 +50,6 @@ Warmup::~Warmup() { engine_.frameEnd.Unsubscribe({this, &Warmup::AfterFrame}); }
 void Warmup::Queue(const std::shared_ptr<const Texture>& texture, bool hold) {
   if (!texture) return;
   if (hold) held_.push_back(texture);
-  if (texture->decoded()) return;
   queue_.push_back(texture);
   ++queued_;
 }
@@ -59,16 +73,11 @@ void Warmup::AddTemplate(std::string_view path) {
 }
 
 void Warmup::AddObject(GameObject& root) {
-  auto sprite = [&](const std::shared_ptr<const Sprite>& s) {
-    if (s) Queue(s->texture, false);
-  };
-  for (const auto& c : root.components()) {
-    if (auto* image = dynamic_cast<const Image*>(c.get())) sprite(image->sprite);
-    if (auto* renderer = dynamic_cast<const SpriteRenderer*>(c.get())) sprite(renderer->sprite);
-    if (auto* particles = dynamic_cast<const ParticleSystem*>(c.get())) sprite(particles->sprite());
-  }
-  for (const auto& child : root.children())
-    if (child->activeSelf()) AddObject(*child);
+  Pictures(root, [&](const std::shared_ptr<const Texture>& t) { Queue(t, false); });
+}
+
+void Warmup::PrepareNow(GameObject& root) {
+  Pictures(root, [&](const std::shared_ptr<const Texture>& t) { engine_.backend().Prepare(*t); });
 }
 
 bool Warmup::Step(std::chrono::microseconds budget) {
@@ -77,10 +86,19 @@ bool Warmup::Step(std::chrono::microseconds budget) {
   bool first = true;
   while (!queue_.empty() && (first || Clock::now() < until)) {
     std::shared_ptr<const Texture> texture = queue_.front().lock();
-    queue_.pop_front();
-    if (!texture || texture->decoded()) continue;
-    texture->Decode();
+    if (!texture) {
+      queue_.pop_front();
+      continue;
+    }
     first = false;
+    // Decoding and uploading are two pieces of work, so that a large picture's two
+    // need not fall in one frame. A picture the renderer holds costs a lookup.
+    if (!texture->decoded() && !texture->released()) {
+      texture->Decode();
+      continue;
+    }
+    queue_.pop_front();
+    engine_.backend().Prepare(*texture);
   }
   return queue_.empty();
 }
@@ -91,7 +109,16 @@ void Warmup::Release() {
 }
 
 void Warmup::AfterFrame() {
-  if (budget_.count() > 0 && !queue_.empty()) Step(budget_);
+  if (budget_.count() <= 0 || queue_.empty()) return;
+  // A frame whose own work took the budget already (a page built, a car started) is
+  // left alone, but never two in a row: a slow machine still gets its pictures ready.
+  bool busy = std::chrono::steady_clock::now() - engine_.tickStarted() > budget_;
+  if (busy && !yielded_) {
+    yielded_ = true;
+    return;
+  }
+  yielded_ = false;
+  Step(budget_);
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // Gets pictures ready ahead of their first use, a slice of work per frame, so that
-// showing a page or a car for the first time costs no decoding in that frame. The
-// engine runs it after every frame for at most its budget (at least one picture is
-// decoded when any waits); a loader (the logo scene) may also drive it with Step.
+// showing a page or a car for the first time costs no decoding or uploading in that
+// frame. The engine runs it after every frame for at most its budget (at least one
+// piece of work, a decode or an upload, when any waits); a loader (the logo scene)
+// may also drive it with Step.
 //
 // What AddTemplate and AddPicture queued is held until Release, so that the scene
 // that uses it later finds it loaded and decoded. What AddObject queued is only
@@ -38,12 +39,15 @@ class Warmup final : public EngineModule {
   // objects inactive in themselves and what is below them: an object a template
   // keeps hidden (the sticker sheets of a car) may never be shown.
   void AddObject(GameObject& root);
+  // The same pictures prepared at once, before this returns (what the first frame of
+  // a scene shows, when nothing could read it ahead).
+  void PrepareNow(GameObject& root);
 
   // The most the engine spends on it after a frame; zero stops it.
   void SetBudget(std::chrono::microseconds budget) { budget_ = budget; }
   std::chrono::microseconds budget() const { return budget_; }
-  // Decodes queued pictures until `budget` has passed (one at least, if any waits);
-  // true when nothing is left.
+  // Prepares queued pictures (decodes them, then Backend::Prepare) until `budget` has
+  // passed (one piece of work at least, if any waits); true when nothing is left.
   bool Step(std::chrono::microseconds budget);
   bool Done() const { return queue_.empty(); }
   // Pictures queued since the last Release, and how many of them are ready.
@@ -62,6 +66,7 @@ class Warmup final : public EngineModule {
   std::deque<std::weak_ptr<const Texture>> queue_;
   std::vector<std::shared_ptr<const Texture>> held_;
   std::size_t queued_ = 0;
+  bool yielded_ = false;  // the last frame was left alone
 };
 
 }  // namespace engine

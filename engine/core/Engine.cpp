@@ -93,6 +93,7 @@ void Engine::CollectComponents(GameObject& o, std::vector<Component*>& out) {
 }
 
 void Engine::Tick(float realDelta) {
+  tickStarted_ = std::chrono::steady_clock::now();
   time_.BeginFrame(realDelta);
   input_.BeginFrame();
   frameEvents_.clear();

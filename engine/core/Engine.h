@@ -8,6 +8,7 @@
 // Start and Update, routines, LateUpdate, commit of deferred changes (destruction,
 // scene load), the modules' work spread over frames (frameEnd: pictures decoded
 // ahead of their use). Render() then draws without changing any state.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,9 @@ class Engine final {
   Event<const InputEvent&> pointerEvent;
   // The end of a tick, after the commit: modules do work spread over frames here.
   Event<> frameEnd;
+  // When the tick under way began (steady clock): frameEnd's listeners see how much
+  // of the frame its own work took.
+  std::chrono::steady_clock::time_point tickStarted() const { return tickStarted_; }
 
   bool quitRequested() const { return quitRequested_; }
   void Quit() { quitRequested_ = true; }
@@ -139,6 +143,7 @@ class Engine final {
   std::vector<InputEvent> frameEvents_;
   // The frame being drawn; kept so its storage serves every frame.
   std::unique_ptr<DrawList> frame_;
+  std::chrono::steady_clock::time_point tickStarted_{};
   bool quitRequested_ = false;
   int errorCount_ = 0;
   std::unique_ptr<SceneManager> scenes_;  // last: its scenes end before the rest

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Texture.h"
 #include "engine/platform/Input.h"
 
 namespace engine {
@@ -28,6 +29,11 @@ class Backend {
   virtual glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) = 0;
   // Monotonic seconds.
   virtual double Now() = 0;
+  // Gets a picture ready to be drawn (decoded, and uploaded where the renderer keeps a
+  // copy of its own) ahead of its first draw.
+  virtual void Prepare(const Texture& texture) {
+    if (!texture.released()) texture.Decode();
+  }
   // Writes the last presented frame as PNG; false when the backend cannot.
   virtual bool SaveScreenshot(const std::string& /*path*/) { return false; }
 };

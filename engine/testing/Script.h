@@ -175,6 +175,7 @@ class ScriptedBackend final : public Backend {
   glm::ivec2 ScreenSize() const override { return inner_.ScreenSize(); }
   void PollEvents(std::vector<InputEvent>& out) override;
   void Present(const DrawList& list) override { inner_.Present(list); }
+  void Prepare(const Texture& texture) override { inner_.Prepare(texture); }
   AudioMixer& Audio() override { return inner_.Audio(); }
   // The real device, except that links are logged, not opened: a script may press
   // "open site" on any machine without a browser popping up.

@@ -146,6 +146,12 @@ void GameCar::PlayGame(Enumerators::Level level) {
   warmup.AddObject(*_objectLevel);
   warmup.AddObject(*_animationCar);
   if (_page) warmup.AddObject(_page->PageObject());
+  // The popups the stages open and the finish, each first shown in the middle of play.
+  using Popup = Enumerators::Popup;
+  for (Popup popup : {Popup::PSI_POPUP, Popup::GAS_POPUP, Popup::DISPLAY_SCAN_POPUP, Popup::COLORS, Popup::STICKER,
+                      Popup::SUBSTITITION_DISC, Popup::FINISH_POPUP})
+    WarmUp(popup);
+  WarmUp(Enumerators::Page::FINISH_PAGE);
   _repairsThird = std::make_unique<DesignCar>(*_repairThird, *this);
 
   engine::Image& back = BackImage();

@@ -27,11 +27,29 @@ engine::GameObject& UiElement::InstantiatePage() {
 
 engine::GameObject& UiElement::Child(std::string_view path) const { return _page->RequireChild(path); }
 
-void UiElement::WarmUp(Enumerators::Page next) const {
+namespace {
+
+// Calls `with` with the element and the warm-up, when the element is built.
+template <class Key, class F>
+void WithElement(Key key, F&& with) {
   IUiManager& ui = AppManager::UiManager();
-  if (!ui.Has(next)) return;
-  if (auto* page = dynamic_cast<UiElement*>(&ui.Get(next)); page && page->_page)
-    engine().Module<engine::Warmup>().AddObject(*page->_page);
+  if (!ui.Has(key)) return;
+  if (auto* element = dynamic_cast<UiElement*>(&ui.Get(key)); element && element->Built())
+    with(*element, element->PageObject().engine().Module<engine::Warmup>());
+}
+
+}  // namespace
+
+void UiElement::WarmUpPictures(engine::Warmup& warmup) const { warmup.AddObject(*_page); }
+
+void WarmUp(Enumerators::Page page) {
+  WithElement(page, [](UiElement& e, engine::Warmup& w) { e.WarmUpPictures(w); });
+}
+void WarmUp(Enumerators::Popup popup) {
+  WithElement(popup, [](UiElement& e, engine::Warmup& w) { e.WarmUpPictures(w); });
+}
+void PrepareNow(Enumerators::Page page) {
+  WithElement(page, [](UiElement& e, engine::Warmup& w) { w.PrepareNow(e.PageObject()); });
 }
 
 }  // namespace ZelkProject

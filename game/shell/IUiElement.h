@@ -12,6 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "game/shell/Enumerators.h"
 
+namespace engine {
+class Warmup;
+}
+
 namespace ZelkProject {
 
 class IUiElement {
@@ -42,6 +46,10 @@ class UiElement : public IUiElement {
   }
 
   engine::GameObject& PageObject() const { return *_page; }
+  bool Built() const { return static_cast<bool>(_page); }
+  // Queues what the element shows when it opens (see WarmUp below); the page's tree
+  // as it stands, unless an element shows parts it keeps hidden until then.
+  virtual void WarmUpPictures(engine::Warmup& warmup) const;
   bool IsShown() const { return _page && _page->activeSelf(); }
 
  protected:
@@ -50,9 +58,6 @@ class UiElement : public IUiElement {
 
   // Makes the one instance under the canvas, keeping its local layout.
   engine::GameObject& InstantiatePage();
-  // The page that usually follows this one gets its pictures ready (decoded a slice
-  // per frame) while this one is on screen, so that it opens without a hitch.
-  void WarmUp(Enumerators::Page next) const;
   // A child of the page by path ("Button_Back/Button_Back"); missing is the engine's error.
   engine::GameObject& Child(std::string_view path) const;
   template <class T>
@@ -69,5 +74,14 @@ class UiElement : public IUiElement {
   std::string templatePath_;
   std::shared_ptr<const engine::Template> template_;
 };
+
+// A page or popup gets its pictures ready a slice per frame (engine::Warmup) while
+// something else is on screen, so that it opens without a hitch: the page that
+// usually follows the one shown, the popups a car's stages open.
+void WarmUp(Enumerators::Page page);
+void WarmUp(Enumerators::Popup popup);
+// A page's pictures made ready at once, before this returns: what the first frame
+// shows when nothing could get it ready ahead.
+void PrepareNow(Enumerators::Page page);
 
 }  // namespace ZelkProject

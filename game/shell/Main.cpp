@@ -6,6 +6,7 @@
 #include "game/repair/GameManager.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/DebugManager.h"
+#include "game/shell/IUiElement.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
 #include "sdk/core/Ads.h"
@@ -26,7 +27,10 @@ void Main::Awake() {
   app.InitServices();
   AppManager::StateManager().ChangeApplicationState(Enumerators::AppState::MAIN);
   AppManager::SoundManager().PlaySound(Enumerators::SoundCode::BACKGROUND_1, true, 0.3f);
-  // What the logo scene read ahead for this start is held by the pages now.
+  // What the first frame shows is ready before it: the logo scene has prepared it as a
+  // rule, a start straight into the game prepares it here. What the logo scene read
+  // ahead for this start is held by the pages now.
+  PrepareNow(Enumerators::Page::MAIN_MENU_PAGE);
   engine().Module<engine::Warmup>().Release();
   engine().applicationQuit += engine::Delegate<void()>(this, &Main::OnApplicationQuit);
 }

@@ -129,6 +129,10 @@ bool UiManager::Has(Page page) const {
   return std::any_of(Elements.begin(), Elements.end(), [&](auto& e) { return e.first == page; });
 }
 
+bool UiManager::Has(Popup popup) const {
+  return std::any_of(ElementsPopup.begin(), ElementsPopup.end(), [&](auto& e) { return e.first == popup; });
+}
+
 void UiManager::ResetPopup() {
   for (auto& [key, e] : ElementsPopup) e->Reset();
 }

@@ -43,8 +43,9 @@ class IUiManager {
   virtual const ElementTable<Enumerators::Page>& ElementsPage() const = 0;
   virtual IUiElement& Get(Enumerators::Page page) = 0;
   virtual IUiElement& Get(Enumerators::Popup popup) = 0;
-  // True when the table holds the page (pages exist only once built).
+  // True when the table holds the page or popup (they exist only once built).
   virtual bool Has(Enumerators::Page page) const = 0;
+  virtual bool Has(Enumerators::Popup popup) const = 0;
   virtual void ResetPopup() = 0;
   virtual void ResetPage() = 0;
 };
@@ -76,6 +77,7 @@ class UiManager final : public UiElementControllerBase, public IUiManager, publi
   IUiElement& Get(Enumerators::Page page) override;
   IUiElement& Get(Enumerators::Popup popup) override;
   bool Has(Enumerators::Page page) const override;
+  bool Has(Enumerators::Popup popup) const override;
   void ResetPopup() override;
   void ResetPage() override;
 

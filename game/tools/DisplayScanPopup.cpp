@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/Warmup.h"
 #include "game/repair/QuestManager.h"
 #include "game/shell/AppManager.h"
 #include "game/tools/CarDnoHandle.h"
@@ -57,6 +58,11 @@ void DisplayScanPopup::GetCustumWire() {
   _buttonBack->transform().SetLocalScale({1, 1, 1});
   _buttonBack->SetActive(false);
   Countt = 0;
+}
+
+void DisplayScanPopup::WarmUpPictures(engine::Warmup& warmup) const {
+  UiElement::WarmUpPictures(warmup);
+  for (int variant = 1; variant <= 3; ++variant) warmup.AddObject(Child("ScanDisplay_" + std::to_string(variant)));
 }
 
 void DisplayScanPopup::Show() {

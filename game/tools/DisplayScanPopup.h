@@ -27,6 +27,8 @@ class DisplayScanPopup final : public UiElement {
   void Init() override;
   // A fresh layout grows out of the wiring icon.
   void Show() override;
+  // Every display: which one opens is drawn as it opens.
+  void WarmUpPictures(engine::Warmup& warmup) const override;
   // After a second's pause the screen shrinks back into the icon.
   void Hide() override;
 

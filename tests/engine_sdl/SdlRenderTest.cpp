@@ -319,6 +319,32 @@ TEST_F(SdlRenderTest, LargePicturesLiveInTheRendererWhileTheyLive) {
   EXPECT_EQ(backend.cachedTextures(), 0u) << "the picture ended";
 }
 
+// A picture got ready ahead of its first draw (the warm-up) is up before that frame;
+// a copy of a picture the renderer holds decodes into the copy and leaves the
+// original given back (a level's own copy of a car to paint on).
+TEST_F(SdlRenderTest, APicturePreparedAheadIsUpWhenFirstDrawn) {
+  int decodes = 0;
+  Texture big(1024, 512, [&] {
+    ++decodes;
+    return Texture(1024, 512, Color32{255, 0, 0, 255});
+  });
+  backend.Prepare(big);
+  EXPECT_EQ(decodes, 1);
+  EXPECT_TRUE(big.released()) << "up, and its pixels given back";
+  backend.Prepare(big);
+  EXPECT_EQ(decodes, 1) << "held already: nothing to do";
+  DrawList with = List();
+  with.Quad(Rect({0, 0}, {320, 240}, kWhite, &big));
+  FrameImage img = Show(with);
+  EXPECT_EQ(backend.uploadedPixels(), 0) << "the frame that first draws it uploads nothing";
+  Expect(img, {{100, 100, kRed, "the picture"}});
+
+  Texture copy(big);
+  EXPECT_EQ(decodes, 2);
+  EXPECT_EQ(copy.GetPixel32(7, 7), kRed.ToColor32());
+  EXPECT_TRUE(big.released()) << "the original stays as light as it was";
+}
+
 // The box of the pixels that differ from the background.
 struct Ink {
   int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;

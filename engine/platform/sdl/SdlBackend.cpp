@@ -169,6 +169,8 @@ void SdlBackend::Present(const DrawList& list) {
   SDL_RenderPresent(impl_->renderer.get());
 }
 
+void SdlBackend::Prepare(const Texture& texture) { impl_->draw.Prepare(texture); }
+
 AudioMixer& SdlBackend::Audio() { return impl_->mixer; }
 Device& SdlBackend::GetDevice() { return impl_->device; }
 SdlAudioMixer& SdlBackend::mixer() { return impl_->mixer; }

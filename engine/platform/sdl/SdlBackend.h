@@ -46,6 +46,7 @@ class SdlBackend final : public Backend {
   glm::ivec2 ScreenSize() const override;
   void PollEvents(std::vector<InputEvent>& out) override;
   void Present(const DrawList& list) override;
+  void Prepare(const Texture& texture) override;
   AudioMixer& Audio() override;
   Device& GetDevice() override;
   glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override;

@@ -182,16 +182,17 @@ void SdlRenderer::Upload(GpuTexture& gpu, const Texture& texture, IntRect r, boo
   for (int row = 0; row < r.h; ++row) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
     const Color32* in = src.data() + static_cast<std::size_t>(r.y + r.h - 1 - row) * texture.width() + r.x;
+    // Kept free of branches so that it runs a vector at a time: RGBA bytes in, ARGB
+    // words out, and what the row's alphas have in common.
     std::uint8_t alpha = 255;
-    bool same = uniform;
     for (int col = 0; col < r.w; ++col) {
       Color32 c = in[col];
       alpha &= c.a;
-      same = same && c.r == first.r && c.g == first.g && c.b == first.b && c.a == first.a;
       out[col] = (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     }
     opaque = opaque && alpha == 255;
-    uniform = same;
+    // Most pictures differ from their first pixel early on: this stops there.
+    uniform = uniform && std::all_of(in, in + r.w, [&](Color32 c) { return c == first; });
   }
   SDL_UnlockTexture(target);
   gpu.opaque = opaque;

@@ -35,7 +35,7 @@ class SdlRenderer final {
   static constexpr int kTurnedMaxSide = 128;
   static constexpr int kTurnSteps = 128;
   // Pictures of at least this many pixels give their engine-side pixels back.
-  static constexpr long kReleaseFromPixels = 512 * 1024;
+  static constexpr long kReleaseFromPixels = 128 * 1024;
 
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
   ~SdlRenderer();
@@ -46,6 +46,8 @@ class SdlRenderer final {
   void Draw(const DrawList& list);
   // Draws the last built frame again to the current target.
   void Redraw();
+  // Uploads a picture now, ahead of the frame that first draws it.
+  void Prepare(const Texture& texture) { Sync(texture); }
 
   SdlText& text() { return text_; }
   std::size_t cachedTextures() const { return textures_.size(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Sprite.h"
@@ -98,7 +99,10 @@ TEST_F(PicturesTest, TheWarmUpDecodesAheadWithinItsBudgetAndHoldsWhatItWasAskedF
   EXPECT_EQ(warmup.queued(), 3u) << "every picture the template's fields name, hidden ones too";
   EXPECT_FALSE(warmup.Done());
   warmup.Step(std::chrono::microseconds(0));
-  EXPECT_EQ(warmup.prepared(), 1u) << "one picture at least, whatever the budget";
+  EXPECT_TRUE(resources.LoadRequired<Texture>("art/a")->decoded()) << "one piece of work at least, whatever the budget";
+  EXPECT_EQ(warmup.prepared(), 0u) << "its upload is a piece of its own";
+  warmup.Step(std::chrono::microseconds(0));
+  EXPECT_EQ(warmup.prepared(), 1u);
   EXPECT_TRUE(warmup.Step(std::chrono::seconds(10)));
   auto a = resources.LoadRequired<Texture>("art/a");
   EXPECT_TRUE(a->decoded()) << "held by the warm-up, so the later load finds it decoded";
@@ -120,6 +124,48 @@ TEST_F(PicturesTest, TheWarmUpDecodesAheadWithinItsBudgetAndHoldsWhatItWasAskedF
   EXPECT_TRUE(b->sprite->texture->decoded());
   EXPECT_FALSE(hidden->sprite->texture->decoded());
   EXPECT_TRUE(warmup.Done());
+}
+
+// Work after a frame that was long already waits a frame, never two; a picture whose
+// pixels a renderer holds (given back) is not decoded again.
+class Slow final : public Component {
+ public:
+  int slowFrames = 0;
+  void Update() override {
+    if (slowFrames-- > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+};
+
+TEST_F(PicturesTest, TheWarmUpLeavesALongFrameAloneButNotTwoAndSkipsWhatARendererHolds) {
+  Picture("art/a.png");
+  Picture("art/b.png");
+  Warmup& warmup = e.Module<Warmup>();
+  warmup.SetBudget(std::chrono::milliseconds(1));
+  Slow& slow = e.CreateObject("Slow").AddComponent<Slow>();
+  auto a = resources.LoadRequired<Texture>("art/a");
+  warmup.AddPicture("art/a");
+
+  slow.slowFrames = 1;
+  h.Frame();
+  EXPECT_FALSE(a->decoded()) << "the frame took the budget itself";
+  h.Frame();
+  EXPECT_TRUE(a->decoded()) << "the next, quick one does the work";
+  h.Frame();
+  EXPECT_TRUE(warmup.Done());
+
+  auto b = resources.LoadRequired<Texture>("art/b");
+  warmup.AddPicture("art/b");
+  slow.slowFrames = 3;
+  h.Frame();
+  EXPECT_FALSE(b->decoded());
+  h.Frame();
+  EXPECT_TRUE(b->decoded()) << "a machine slow every frame still gets its pictures ready";
+
+  ASSERT_TRUE(a->ReleasePixels());
+  EXPECT_TRUE(a->released());
+  warmup.AddPicture("art/a");
+  EXPECT_TRUE(warmup.Step(std::chrono::seconds(10)));
+  EXPECT_FALSE(a->decoded()) << "given back to a renderer: nothing to get ready";
 }
 
 // Art rasterised for a larger screen is loaded in place of the reference picture where

@@ -2,14 +2,16 @@
 
 namespace engine {
 
+std::string_view Utf8Prefix(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text;
+  std::size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 std::string Printable(std::string_view text, std::size_t max) {
-  bool cut = text.size() > max;
-  if (cut) {
-    std::size_t end = max;
-    // Not inside a UTF-8 sequence.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text = text.substr(0, end);
-  }
+  const bool cut = text.size() > max;
+  text = Utf8Prefix(text, max);
   std::string out;
   out.reserve(text.size() + (cut ? 3 : 0));
   for (char c : text) {

@@ -13,6 +13,10 @@ namespace engine {
 // and ends in "...".
 std::string Printable(std::string_view text, std::size_t max = std::string_view::npos);
 
+// The longest start of `text` of at most `max` bytes that does not end inside a
+// UTF-8 sequence.
+std::string_view Utf8Prefix(std::string_view text, std::size_t max);
+
 class Error : public std::runtime_error {
  public:
   // Messages quote inputs (names, keys, paths), so they are made printable here once.

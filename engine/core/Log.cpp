@@ -21,7 +21,7 @@ Log::Sink& CurrentSink() {
   return sink;
 }
 
-LogLevel& MinimumLevel() {
+LogLevel& CurrentMinimum() {
   static LogLevel level = LogLevel::Info;
   return level;
 }
@@ -30,7 +30,7 @@ LogLevel& MinimumLevel() {
 
 void Log::Write(LogLevel level, std::string_view message) {
   std::lock_guard lock(LogMutex());
-  if (level < MinimumLevel()) return;
+  if (level < CurrentMinimum()) return;
   if (CurrentSink()) CurrentSink()(level, message);
 }
 
@@ -43,7 +43,12 @@ Log::Sink Log::SetSink(Sink sink) {
 
 void Log::SetMinimumLevel(LogLevel level) {
   std::lock_guard lock(LogMutex());
-  MinimumLevel() = level;
+  CurrentMinimum() = level;
+}
+
+LogLevel Log::MinimumLevel() {
+  std::lock_guard lock(LogMutex());
+  return CurrentMinimum();
 }
 
 }  // namespace engine

@@ -19,8 +19,9 @@ class Log final {
 
   // Replaces the sink; returns the previous one so a test can restore it.
   static Sink SetSink(Sink sink);
-  // Messages below this level are dropped (default Info; the test harness raises it).
+  // Messages below this level are dropped (default Info).
   static void SetMinimumLevel(LogLevel level);
+  static LogLevel MinimumLevel();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Error.h"
 #include "engine/core/GameObject.h"
 #include "sdk/net/Keys.h"
 
@@ -178,7 +179,8 @@ void NetRequest::CrashSend(const std::string& _className, const std::string& _me
 
 void NetRequest::SendCrashReport(const std::string& _crashDetails, const std::string& _messageError) {
   if (ElsewhereThan([=, this] { SendCrashReport(_crashDetails, _messageError); })) return;
-  std::string report = _messageError;
+  std::string report(engine::Utf8Prefix(_messageError, kCrashReportMax));
+  if (report.size() < _messageError.size()) report += " ... [cut: " + std::to_string(_messageError.size()) + " bytes in all]";
   std::replace(report.begin(), report.end(), '&', '$');
   PostParams p = GetDefaultParams();
   AddPostParams(p, Keys::_SDK_VERSION_CODE, m_devInfo._SDK_VERSION_FULL());

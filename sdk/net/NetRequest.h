@@ -65,6 +65,11 @@ class NetRequest final : public NetBase, public INetRequest {
                  const std::string& _messageCodeError) override;
   void SendCrashReport(const std::string& _crashDetails, const std::string& _messageError) override;
 
+  // A report's text is cut to this many bytes (on a character boundary, marked as
+  // cut): it may quote what a server sent, and every report waits in the queue,
+  // retried, until it is through.
+  static constexpr std::size_t kCrashReportMax = 4096;
+
  private:
   void CrashSend(const std::string& _className, const std::string& _methodName, const std::string& _statusCodeError,
                  const std::string& _code, const std::string& _messageCodeError);

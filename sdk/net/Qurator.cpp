@@ -34,7 +34,7 @@ struct Qurator::Reading {
     try {
       document = nlohmann::json::parse(text);
     } catch (const std::exception& e) {
-      error = e.what();
+      error = ReaderMessage(e);
     }
   }
 };
@@ -121,7 +121,7 @@ std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const Re
       }
       error = "the document has no \"Q\" array";
     } catch (const std::exception& e) {
-      error = e.what();
+      error = ReaderMessage(e);
     }
   }
   if (!_isDefault)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "sdk/core/ScenarioGameTop.h"
 #include "sdk/net/NetRequest.h"
@@ -127,6 +128,8 @@ json ParseText(const std::string& text) { return json::parse(text); }
 
 }  // namespace
 
+std::string ReaderMessage(const std::exception& _error) { return engine::Printable(_error.what(), kReaderMessageMax); }
+
 std::string TBlock::ToJson() const {
   nlohmann::ordered_json j;
   j["Y"] = Y;
@@ -163,7 +166,7 @@ bool TQurator_Reward::Parse(const std::string& _json, IdbLocal& _local, std::str
     ReadReward(ParseText(_json)).Apply(_local);
     return true;
   } catch (const std::exception& e) {
-    if (_error) *_error = e.what();
+    if (_error) *_error = ReaderMessage(e);
     return false;
   }
 }
@@ -184,7 +187,7 @@ void TRate::Parse(const std::string& _json, Net::INetRequest* _reporter) {
   try {
     ReadRate(ParseText(_json)).Apply();
   } catch (const std::exception& e) {
-    if (_reporter) _reporter->CrashError("TRate", "Parse", "401", e.what());
+    if (_reporter) _reporter->CrashError("TRate", "Parse", "401", ReaderMessage(e));
   }
 }
 

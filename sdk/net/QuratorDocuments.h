@@ -4,6 +4,8 @@
 // and a key absent from the text (or null) keeps the field's initial value. A value
 // of the wrong kind makes the document unreadable.
 #include <any>
+#include <cstddef>
+#include <exception>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -16,6 +18,12 @@ class INetRequest;
 }
 
 namespace Zelk::Ads::SDK::Qurators {
+
+// What a reader's error says, fit for a log line and a crash report: the JSON
+// reader quotes the input it stopped at, which a server controls, so at most a
+// few hundred bytes of it are kept.
+std::string ReaderMessage(const std::exception& _error);
+inline constexpr std::size_t kReaderMessageMax = 300;
 
 // One cross-promotion creative; the SDK passes its seven strings on untouched.
 struct TBlock {

@@ -90,5 +90,36 @@ TEST_F(CoreWireTest, AFailedScenarioRequestFallsBackToTheStoredDefaults) {
   EXPECT_EQ(Request("/c/report")->Field("Details"), "U_SDK: TQurator_Scenario: ParseScenario : _BANNER: !!!");
 }
 
+// A broken rule reply once went whole into its crash report: a megabyte of text,
+// queued and retried every 8.9 s in front of every event.
+TEST_F(CoreWireTest, ABrokenRuleReplyIsQuotedShortInItsCrashReport) {
+  const std::string broken = R"({"Q":")" + std::string(1 << 20, 'a');
+  server.On("/q/api/init", Reply::Gzipped(broken));
+  StartCore();
+
+  banner().SetScenario({})();
+  ASSERT_TRUE(Pump([&] { return Request("/c/report").has_value(); }));
+  const std::optional<std::string> report = Request("/c/report")->Field("Report");
+  ASSERT_TRUE(report);
+  EXPECT_LT(report->size(), 600u) << "the reader's message quotes a few hundred bytes of the input at most";
+  EXPECT_EQ(report->rfind("402: ", 0), 0u) << *report;
+  EXPECT_NE(report->find(" :: _json.count = " + std::to_string(broken.size())), std::string::npos) << *report;
+}
+
+TEST_F(CoreWireTest, ALongCrashReportIsCutOnACharacterBoundaryAndSaysSo) {
+  StartCore();
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "\xc3\xa9";  // 'e' with an acute accent, two bytes
+  net->SendCrashReport("from the plugin", "x" + text);
+  ASSERT_TRUE(Pump([&] { return Request("/c/report").has_value(); }));
+  const std::string report = Request("/c/report")->Field("Report").value_or("");
+  const std::string mark = " ... [cut: 10001 bytes in all]";
+  ASSERT_GT(report.size(), mark.size());
+  EXPECT_LE(report.size(), NetRequest::kCrashReportMax + mark.size());
+  EXPECT_EQ(report.substr(report.size() - mark.size()), mark);
+  const std::string kept = report.substr(0, report.size() - mark.size());
+  EXPECT_EQ(kept, "x" + text.substr(0, NetRequest::kCrashReportMax - 2)) << "no character is split";
+}
+
 }  // namespace
 }  // namespace sdktest

@@ -18,6 +18,7 @@
 //   stages in one process, and how much it still grows from the 12th car on.
 // SDL runs on its dummy video and audio drivers: no display or sound card needed.
 #include <benchmark/benchmark.h>
+#include "support/BenchMain.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -74,7 +75,6 @@ constexpr int kGameScene = 2;
 constexpr int kSettleFrames = 660;
 
 // Set by main: a scratch folder for the game's saved data and the scripts.
-fs::path g_scratch;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -303,9 +303,9 @@ fs::path Carfix(benchmark::State& state) {
 // its output dropped and its errors kept in a file for the message of a failed run.
 class Program {
  public:
-  Program(const fs::path& carfix, std::vector<std::string> options) : errors_(g_scratch / "carfix_stderr.txt") {
+  Program(const fs::path& carfix, std::vector<std::string> options) : errors_(benchsupport::Scratch() / "carfix_stderr.txt") {
     args_ = {carfix.string(), "--asset-root", (carfix.parent_path().parent_path() / "assets").string(), "--data-dir",
-             (g_scratch / "data").string()};
+             (benchsupport::Scratch() / "data").string()};
     args_.insert(args_.end(), options.begin(), options.end());
     // As the scripted tests run it: the desktop plugin fills no ad, so no ad covers a page.
     fs::path fills = carfix.parent_path().parent_path() / "plugin" / "fills" / "all_fail.json";
@@ -443,11 +443,16 @@ BENCHMARK(BM_MemoryTwentyCars)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 void BM_ProcessStartToMainMenu(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
-  fs::path script = g_scratch / "quit_after_first_frame.txt";
+  fs::path script = benchsupport::Scratch() / "quit_after_first_frame.txt";
   std::ofstream(script) << "# the first frame is drawn before the script runs\nquit\n";
-  fs::path stats = g_scratch / "first_frame.txt";
-  std::vector<std::string> common = {"--software",    "--scene",          std::to_string(kGameScene),    "--script",
-                                     script.string(), "--screenshot-dir", (g_scratch / "shots").string()};
+  fs::path stats = benchsupport::Scratch() / "first_frame.txt";
+  std::vector<std::string> common = {"--software",
+                                     "--scene",
+                                     std::to_string(kGameScene),
+                                     "--script",
+                                     script.string(),
+                                     "--screenshot-dir",
+                                     (benchsupport::Scratch() / "shots").string()};
   std::vector<std::string> timed = common;
   timed.insert(timed.end(), {"--frame-stats", stats.string()});
   Program program(carfix, timed);
@@ -507,7 +512,7 @@ void BM_StartThroughLogo(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
   constexpr int kLogoScene = 0;
-  fs::path stats = g_scratch / "start_through_logo.txt";
+  fs::path stats = benchsupport::Scratch() / "start_through_logo.txt";
   Program program(carfix, {"--software", "--scene", std::to_string(kLogoScene), "--frame-stats", stats.string()});
   double toLogo = 0, toMenu = 0, longest = 0, longestCpu = 0, switchMs = 0, switchCpu = 0;
   for (auto _ : state) {
@@ -561,10 +566,10 @@ void BM_WalkFrames(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
   int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
-  fs::path stats = g_scratch / "walk_frames.txt";
+  fs::path stats = benchsupport::Scratch() / "walk_frames.txt";
   Program program(carfix, {"--scene", std::to_string(kGameScene), "--script", ZELK_SOURCE_DIR "/tests/scripts/game_walk.script",
-                           "--screenshot-dir", (g_scratch / "walk_shots").string(), "--width", std::to_string(width), "--height",
-                           std::to_string(height), "--frame-stats", stats.string()});
+                           "--screenshot-dir", (benchsupport::Scratch() / "walk_shots").string(), "--width",
+                           std::to_string(width), "--height", std::to_string(height), "--frame-stats", stats.string()});
   std::vector<double> all, cpu;
   for (auto _ : state) {
     pid_t pid = program.Start(state);
@@ -676,25 +681,3 @@ BENCHMARK(BM_FrameStageOne)->Arg(1)->Iterations(300)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_FrameStageOne)->Arg(2)->Iterations(150)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // No display needed: SDL's dummy video and audio drivers unless told otherwise.
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // The game keeps its saved data in a folder of its own here, never the user's.
-  std::string scratch = (fs::temp_directory_path() / "bench_game.XXXXXX").string();
-  if (!mkdtemp(scratch.data())) {
-    std::perror("bench_game: mkdtemp");
-    return 1;
-  }
-  g_scratch = scratch;
-  setenv("ZELK_DATA_DIR", (g_scratch / "data").c_str(), 1);
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(g_scratch, ec);
-  return 0;
-}

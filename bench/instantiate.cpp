@@ -125,5 +125,3 @@ BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildByHandReference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

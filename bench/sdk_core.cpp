@@ -29,6 +29,7 @@
 #include "sdk/core/dbLocal.h"
 #include "sdk/net/INetRequest.h"
 #include "sdk/net/Qurator.h"
+#include "support/FakeAdsGet.h"
 
 namespace {
 
@@ -41,33 +42,13 @@ constexpr int kRulesPerType = 50;
 constexpr int kCreatives = 20;
 constexpr int kFrames = 30000;
 
-class AllOn final : public IAdsGet {
- public:
-  bool _isTesting() const override { return false; }
-  EContentRating _eContentRating() const override { return EContentRating::_CHILDREN; }
-  EStoreType _eStoreType() const override { return EStoreType::_GOOGLE_PLAY; }
-  bool _isCrossPromotion() const override { return true; }
-  bool _isExchange() const override { return true; }
-  bool _isZelkAdvertising() const override { return true; }
-  bool _isAdmob() const override { return true; }
-  bool _isFacebook() const override { return true; }
-  bool _isUnityAds() const override { return true; }
-  bool _isHuAds() const override { return true; }
-  bool _isAppLovin() const override { return true; }
-  bool _isIronSource() const override { return true; }
-  bool _isGameOffers() const override { return true; }
-  bool _bannerIsUse() const override { return true; }
-  bool _bannerStartAwake() const override { return true; }
-  void _bannerStartAwake(bool) override {}
-  EGravity _eBannerGravity() const override { return EGravity::BOTTOM; }
-  bool _interstitialIsUse() const override { return true; }
-  int _interstitialPeriodShow() const override { return 0; }
-  bool _rewardIsUse() const override { return true; }
-  bool _gameTopIsUse() const override { return true; }
-  bool _gameTopStartAwake() const override { return true; }
-  void _gameTopStartAwake(bool) override {}
-  EGravity _eGameTopGravity() const override { return EGravity::BOTTOM_LEFT; }
-};
+// Every network and ad type on, the banner and game top shown as soon as loaded.
+testsupport::FakeAdsGet AllOn() {
+  testsupport::FakeAdsGet ads;
+  ads.AllNetworks(true);
+  ads.bannerStartAwake = ads.gameTopStartAwake = true;
+  return ads;
+}
 
 class QuietNet final : public Net::INetRequest {
  public:
@@ -160,7 +141,7 @@ struct Core {
   engine::Harness h;
   engine::MemoryPrefs prefs;
   dbLocal local{prefs};
-  AllOn ads;
+  testsupport::FakeAdsGet ads = AllOn();
   QuietNet net;
   Host* host = nullptr;
   std::string document = LargeInitDocument();
@@ -247,5 +228,3 @@ void BM_ParseAndApplyInitDocument(benchmark::State& state) {
 BENCHMARK(BM_ParseAndApplyInitDocument)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -34,9 +34,9 @@
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/testing/Harness.h"
 #include "sdk/core/DevInfo.h"
-#include "sdk/core/IAdsGet.h"
 #include "sdk/core/dbLocal.h"
 #include "sdk/net/NetRequest.h"
+#include "support/FakeAdsGet.h"
 
 namespace {
 
@@ -245,33 +245,13 @@ class RefusingPort {
   int fd_;
 };
 
-class BenchAdsGet final : public IAdsGet {
- public:
-  bool _isTesting() const override { return false; }
-  EContentRating _eContentRating() const override { return EContentRating::_TEEN; }
-  EStoreType _eStoreType() const override { return EStoreType::_GOOGLE_PLAY; }
-  bool _isCrossPromotion() const override { return false; }
-  bool _isExchange() const override { return false; }
-  bool _isZelkAdvertising() const override { return false; }
-  bool _isAdmob() const override { return true; }
-  bool _isFacebook() const override { return false; }
-  bool _isUnityAds() const override { return false; }
-  bool _isHuAds() const override { return false; }
-  bool _isAppLovin() const override { return false; }
-  bool _isIronSource() const override { return false; }
-  bool _isGameOffers() const override { return false; }
-  bool _bannerIsUse() const override { return true; }
-  bool _bannerStartAwake() const override { return false; }
-  void _bannerStartAwake(bool) override {}
-  EGravity _eBannerGravity() const override { return EGravity::BOTTOM; }
-  bool _interstitialIsUse() const override { return true; }
-  int _interstitialPeriodShow() const override { return 0; }
-  bool _rewardIsUse() const override { return true; }
-  bool _gameTopIsUse() const override { return false; }
-  bool _gameTopStartAwake() const override { return false; }
-  void _gameTopStartAwake(bool) override {}
-  EGravity _eGameTopGravity() const override { return EGravity::BOTTOM_LEFT; }
-};
+// AdMob alone; a teen app (the device fields as most apps send them).
+testsupport::FakeAdsGet BenchAdsGet() {
+  testsupport::FakeAdsGet ads;
+  ads.contentRating = Zelk::Ads::SDK::EContentRating::_TEEN;
+  ads.gameOffers = ads.gameTopIsUse = false;
+  return ads;
+}
 
 class Host final : public engine::Component {};
 
@@ -328,7 +308,7 @@ struct Sdk {
   engine::MemoryPrefs prefs;
   dbLocal local{prefs};
   DevInfo devInfo{h.backend(), local, "com.bench.app", EStoreType::_GOOGLE_PLAY};
-  BenchAdsGet ads;
+  testsupport::FakeAdsGet ads = BenchAdsGet();
   std::shared_ptr<engine::CurlHttpClient> http =
       std::make_shared<engine::CurlHttpClient>(engine::HttpClientOptions{.timeout = 60s});
   Host* host = nullptr;
@@ -441,5 +421,3 @@ void BM_InitRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_InitRoundTrip)->Iterations(kRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

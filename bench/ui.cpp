@@ -160,5 +160,3 @@ void BM_HitTestReference(benchmark::State& state) {
 BENCHMARK(BM_HitTestReference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -25,6 +25,7 @@
 #include "sdk/core/dbLocal.h"
 #include "sdk/net/INetRequest.h"
 #include "sdk/net/Qurator.h"
+#include "support/FakeAdsGet.h"
 
 namespace coretest {
 
@@ -36,41 +37,8 @@ using Net::INetRequest;
 using Network = EAdNetworkType::E;
 using AdType = EAdUnitType::E;
 
-class CoreAdsGet final : public IAdsGet {
- public:
-  bool isTesting = false;
-  bool crossPromotion = false, exchange = false, zelkAdvertising = false, admob = true, facebook = false, unityAds = false,
-       huAds = false, appLovin = false, ironSource = false, gameOffers = true;
-  bool bannerIsUse = true, bannerStartAwake = false, interstitialIsUse = true, rewardIsUse = true, gameTopIsUse = true,
-       gameTopStartAwake = false;
-  EGravity bannerGravity = EGravity::BOTTOM, gameTopGravity = EGravity::BOTTOM_LEFT;
-  int interstitialPeriodShow = 0;
-
-  bool _isTesting() const override { return isTesting; }
-  EContentRating _eContentRating() const override { return EContentRating::_CHILDREN; }
-  EStoreType _eStoreType() const override { return EStoreType::_GOOGLE_PLAY; }
-  bool _isCrossPromotion() const override { return crossPromotion; }
-  bool _isExchange() const override { return exchange; }
-  bool _isZelkAdvertising() const override { return zelkAdvertising; }
-  bool _isAdmob() const override { return admob; }
-  bool _isFacebook() const override { return facebook; }
-  bool _isUnityAds() const override { return unityAds; }
-  bool _isHuAds() const override { return huAds; }
-  bool _isAppLovin() const override { return appLovin; }
-  bool _isIronSource() const override { return ironSource; }
-  bool _isGameOffers() const override { return gameOffers; }
-  bool _bannerIsUse() const override { return bannerIsUse; }
-  bool _bannerStartAwake() const override { return bannerStartAwake; }
-  void _bannerStartAwake(bool _value) override { bannerStartAwake = _value; }
-  EGravity _eBannerGravity() const override { return bannerGravity; }
-  bool _interstitialIsUse() const override { return interstitialIsUse; }
-  int _interstitialPeriodShow() const override { return interstitialPeriodShow; }
-  bool _rewardIsUse() const override { return rewardIsUse; }
-  bool _gameTopIsUse() const override { return gameTopIsUse; }
-  bool _gameTopStartAwake() const override { return gameTopStartAwake; }
-  void _gameTopStartAwake(bool _value) override { gameTopStartAwake = _value; }
-  EGravity _eGameTopGravity() const override { return gameTopGravity; }
-};
+// The SDK's configuration, settable per case.
+using CoreAdsGet = testsupport::FakeAdsGet;
 
 // Records every request; the rule requests keep their callbacks for the test to answer.
 class FakeNet final : public INetRequest {

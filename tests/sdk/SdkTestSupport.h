@@ -16,9 +16,9 @@
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/testing/Harness.h"
 #include "sdk/core/DevInfo.h"
-#include "sdk/core/IAdsGet.h"
 #include "sdk/core/dbLocal.h"
 #include "sdk/net/NetRequest.h"
+#include "support/FakeAdsGet.h"
 #include "support/TestHttpServer.h"
 
 namespace sdktest {
@@ -30,39 +30,7 @@ using testsupport::RecordedRequest;
 using testsupport::Reply;
 using testsupport::TestHttpServer;
 
-class TestAdsGet final : public IAdsGet {
- public:
-  bool isTesting = false;
-  EContentRating contentRating = EContentRating::_CHILDREN;
-  EStoreType storeType = EStoreType::_GOOGLE_PLAY;
-  bool bannerStartAwake = false;
-  bool gameTopStartAwake = false;
-
-  bool _isTesting() const override { return isTesting; }
-  EContentRating _eContentRating() const override { return contentRating; }
-  EStoreType _eStoreType() const override { return storeType; }
-  bool _isCrossPromotion() const override { return false; }
-  bool _isExchange() const override { return false; }
-  bool _isZelkAdvertising() const override { return false; }
-  bool _isAdmob() const override { return true; }
-  bool _isFacebook() const override { return false; }
-  bool _isUnityAds() const override { return false; }
-  bool _isHuAds() const override { return false; }
-  bool _isAppLovin() const override { return false; }
-  bool _isIronSource() const override { return false; }
-  bool _isGameOffers() const override { return false; }
-  bool _bannerIsUse() const override { return true; }
-  bool _bannerStartAwake() const override { return bannerStartAwake; }
-  void _bannerStartAwake(bool _value) override { bannerStartAwake = _value; }
-  EGravity _eBannerGravity() const override { return EGravity::BOTTOM; }
-  bool _interstitialIsUse() const override { return true; }
-  int _interstitialPeriodShow() const override { return 0; }
-  bool _rewardIsUse() const override { return true; }
-  bool _gameTopIsUse() const override { return false; }
-  bool _gameTopStartAwake() const override { return gameTopStartAwake; }
-  void _gameTopStartAwake(bool _value) override { gameTopStartAwake = _value; }
-  EGravity _eGameTopGravity() const override { return EGravity::BOTTOM_LEFT; }
-};
+using TestAdsGet = testsupport::FakeAdsGet;
 
 class Host final : public engine::Component {};
 
@@ -72,6 +40,9 @@ inline constexpr const char* kToken = "tok-9";
 class NetFixture : public testing::Test {
  public:
   NetFixture() {
+    // AdMob alone, the game top not in use.
+    ads.gameOffers = false;
+    ads.gameTopIsUse = false;
     auto& facts = h.backend().device.facts;
     facts.systemLanguage = engine::SystemLanguage::German;
     facts.deviceName = "TestMake";

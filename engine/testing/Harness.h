@@ -42,16 +42,11 @@ class Harness {
   void PressWorld(glm::vec3 world) { Press(WorldToScreen(world)); }
   void MoveWorld(glm::vec3 world) { Move(WorldToScreen(world)); }
   void ReleaseWorld(glm::vec3 world) { Release(WorldToScreen(world)); }
-  void TapWorld(glm::vec3 world) { Tap(WorldToScreen(world)); }
-  void DragWorld(glm::vec3 from, glm::vec3 to, int frames = 10) { Drag(WorldToScreen(from), WorldToScreen(to), frames); }
 
   // The same at the centre of an active object found by path: the centre of its
   // rectangle on its canvas, else its position (its collider's centre) through the
   // main camera.
   glm::vec2 ScreenPointOf(std::string_view path);
-  void PressOn(std::string_view path) { Press(ScreenPointOf(path)); }
-  void MoveOnto(std::string_view path) { Move(ScreenPointOf(path)); }
-  void ReleaseOn(std::string_view path) { Release(ScreenPointOf(path)); }
   void TapOn(std::string_view path) { Tap(ScreenPointOf(path)); }
   void DragOnto(std::string_view from, std::string_view to, int frames = 10) {
     glm::vec2 a = ScreenPointOf(from);

@@ -1,5 +1,7 @@
 #include "game/shell/LoaderObject.h"
 
+#include "engine/core/Log.h"
+
 namespace ZelkProject {
 
 void LoaderObject::GetAllImagesInFolder(const std::string& folderName,

@@ -1,5 +1,5 @@
 #pragma once
-// The game's generic resource loader: a failed load yields nothing.
+// The game's loader of whole resource folders (the tools' pictures, the sounds).
 #include <map>
 #include <memory>
 #include <string>
@@ -8,7 +8,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Texture.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Log.h"
 #include "game/shell/IService.h"
 
 namespace ZelkProject {
@@ -16,14 +15,6 @@ namespace ZelkProject {
 class ILoaderObject {
  public:
   virtual ~ILoaderObject() = default;
-  template <class T>
-  std::shared_ptr<const T> GetObject(const std::string& path) {
-    try {
-      return resources().Load<T>(path);
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
   // Every texture under folderName + "/Image/", by name; a repeated name is skipped.
   virtual void GetAllImagesInFolder(const std::string& folderName,
                                     std::map<std::string, std::shared_ptr<const engine::Texture>>& out) = 0;

@@ -2,7 +2,7 @@
 # g++ 12 reports false -Wrestrict overlaps inside std::string at -O3 (GCC bug 105651),
 # which would fail every optimised build; that one warning is off.
 function(zelk_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wsuggest-override -Wextra-semi -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()

@@ -1,5 +1,6 @@
 #include "sdktest/SdkState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sdk/bridge/ExampleAdUnit.h"
@@ -138,10 +139,14 @@ std::string AdTypeTitle(EAdUnitType::E type) {
 SdkState ReadSdkState() {
   SdkState s;
   const std::int64_t now = Scenario::ReturnCurrentSeconds();
-  for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP})
+  const auto* qurator = Qurators::Qurator::_get();
+  for (auto type : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD, EAdUnitType::E::_GAME_TOP}) {
     s.adTypes.push_back(ReadAdType(type, now));
+    if (qurator && qurator->_rulesSource(type) != Qurators::Qurator::RulesSource::NONE)
+      s.adTypes.back().rulesSource = Qurators::Qurator::RulesSourceName(qurator->_rulesSource(type));
+  }
 
-  if (const auto* qurator = Qurators::Qurator::_get()) {
+  if (qurator) {
     s.quratorExists = true;
     s.quratorInitDone = qurator->_isInitDone();
     for (const auto& n : qurator->_adNetworkInitStatus())
@@ -168,6 +173,7 @@ SdkState ReadSdkState() {
     for (auto it = last.rbegin(); it != last.rend(); ++it)
       s.transport.lastRequests.push_back({it->command, it->ok, it->replySize, it->time});
     s.transport.retryIn = net->_retryIn();
+    s.transport.addresses = net->DescribeConfig();
   }
 
   if (const auto* local = dynamic_cast<const dbLocal*>(dbLocal::_get())) {
@@ -213,6 +219,7 @@ nlohmann::json ToJson(const SdkState& s) {
         {{"type", EAdUnitType::Name(a.type)},
          {"exists", a.exists},
          {"hasRules", a.hasRules},
+         {"rulesSource", a.rulesSource},
          {"rules", rules},
          {"loader", {{"step", a.loaderStep}, {"min", a.loaderMin}, {"ruleId", a.loaderRuleId}, {"network", a.loaderNetwork}}},
          {"units", units},
@@ -245,7 +252,8 @@ nlohmann::json ToJson(const SdkState& s) {
             {"queueLength", s.transport.queueLength},
             {"inFlight", s.transport.inFlight},
             {"lastRequests", last},
-            {"retryIn", s.transport.retryIn}}},
+            {"retryIn", s.transport.retryIn},
+            {"addresses", s.transport.addresses}}},
           {"store",
            {{"exists", st.exists},
             {"rewardCountPerDayMax", st.rewardCountPerDayMax},
@@ -273,6 +281,7 @@ std::string AdTypeText(const AdTypeState& a) {
   } else {
     out += ": " + std::to_string(a.rules.size()) + (a.rules.size() == 1 ? " rule" : " rules");
   }
+  if (a.hasRules && !a.rulesSource.empty()) out += " from the " + a.rulesSource;
   for (const auto& r : a.rules) {
     out += "\n" + std::string(r.front ? "> " : "   ") + r.network + "  min " + r.price + "  shown " + std::to_string(r.count) +
            (r.limit < 0 ? std::string(" (no limit)") : "/" + std::to_string(r.limit)) + "  id " + std::to_string(r.ruleId) +
@@ -299,7 +308,11 @@ std::string AdTypeText(const AdTypeState& a) {
 std::string NetworksText(const SdkState& s) {
   std::string out = "Networks";
   if (!s.quratorExists) return out + ": rule holder not started";
-  out += s.quratorInitDone ? " (start-up rules read)" : " (waiting for start-up rules)";
+  const bool builtIn = std::any_of(s.adTypes.begin(), s.adTypes.end(),
+                                   [](const AdTypeState& a) { return a.hasRules && a.rulesSource == "built-in rules"; });
+  out += s.quratorInitDone ? " (start-up rules read)"
+         : builtIn         ? " (no start-up rules read: the built-in rules play)"
+                           : " (waiting for start-up rules)";
   std::string list;
   for (const auto& n : s.networks) list += (list.empty() ? "" : ", ") + n.network + (n.started ? "" : " (off)");
   return out + "\n" + (list.empty() ? "none started" : list);
@@ -318,7 +331,8 @@ std::string TimerText(const TimerState& t) {
 
 std::string TransportText(const TransportState& n) {
   if (!n.exists) return "Transport: not started";
-  std::string out = "Transport: queue " + std::to_string(n.queueLength);
+  std::string out = n.addresses.empty() ? std::string("Transport: queue ") : "Transport to " + n.addresses + "\nqueue ";
+  out += std::to_string(n.queueLength);
   std::string flying;
   for (const auto& c : n.inFlight) flying += (flying.empty() ? "" : ", ") + c;
   out += ", on the wire: " + (flying.empty() ? std::string("nothing") : flying);

@@ -41,8 +41,9 @@ struct UnitState {
 
 struct AdTypeState {
   EAdUnitType::E type = EAdUnitType::E::_ERROR;
-  bool exists = false;    // the scenario has been made
-  bool hasRules = false;  // a rule list has arrived
+  bool exists = false;      // the scenario has been made
+  bool hasRules = false;    // a rule list has arrived
+  std::string rulesSource;  // "rule server", "reserve copy", "built-in rules"; "" not through the rule holder
   std::vector<RuleState> rules;
   std::string loaderStep;  // the level being loaded
   std::string loaderMin;
@@ -85,6 +86,7 @@ struct TransportState {
   std::vector<std::string> inFlight;
   std::vector<RequestState> lastRequests;  // newest first
   float retryIn = 0;
+  std::string addresses;  // the servers in use; the account and token never shown
 };
 
 struct StoreState {

@@ -160,10 +160,10 @@ void SdkTestScreen::Build() {
   // Each section: its first line as a bold title, the rest below it.
   for (const char* name : {"Banner", "Interstitial", "Rewarded", "GameTop", "Networks", "Timer", "Transport", "Store"}) {
     GameObject& content = m_statePanel.content->gameObject();
-    engine::Text& title =
+    engine::Text& heading =
         MakeText(content, std::string(name) + "Title", {100, 20}, kTitleFont, engine::TextAnchor::UpperLeft, kHeader);
-    title.bold = true;
-    m_stateTexts.push_back(&title);
+    heading.bold = true;
+    m_stateTexts.push_back(&heading);
     m_stateTexts.push_back(&MakeText(content, name, {100, 20}, kBodyFont, engine::TextAnchor::UpperLeft));
   }
 

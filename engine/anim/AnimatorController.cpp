@@ -341,8 +341,8 @@ class ControllerParser {
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> LoadController(std::string_view json, std::string sourceName) {
-  return ControllerParser(std::move(sourceName)).Parse(json);
+std::shared_ptr<const AnimatorController> LoadController(std::string_view text, std::string sourceName) {
+  return ControllerParser(std::move(sourceName)).Parse(text);
 }
 
 }  // namespace engine

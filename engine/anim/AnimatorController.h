@@ -107,6 +107,6 @@ struct AnimatorController {
 
 // Reads a controller from its JSON text. Throws engine::Error naming `sourceName` and
 // the place in the document.
-std::shared_ptr<const AnimatorController> LoadController(std::string_view json, std::string sourceName);
+std::shared_ptr<const AnimatorController> LoadController(std::string_view text, std::string sourceName);
 
 }  // namespace engine

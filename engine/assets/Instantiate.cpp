@@ -26,9 +26,9 @@ std::unique_ptr<GameObject> Instantiation::Build() {
     for (const TemplateComponent& tc : n.components) {
       const ComponentRegistry::ComponentType* type = registry_.Find(tc.type);
       if (!type) throw Error(tc.where + ": unknown component type '" + tc.type + "'");
-      std::unique_ptr<Component> made = type->make();
-      if (!made) throw Error(tc.where + ": the factory made nothing");
-      Component& c = o->AddComponent(std::move(made));
+      std::unique_ptr<Component> component = type->make();
+      if (!component) throw Error(tc.where + ": the factory made nothing");
+      Component& c = o->AddComponent(std::move(component));
       if (!tc.enabled) c.SetEnabled(false);
       FieldReader reader(*this, tc);
       try {

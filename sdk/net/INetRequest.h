@@ -36,6 +36,10 @@ class INetRequest {
   virtual void CrashWarn(const std::string& _className, const std::string& _methodName, const std::string& _code,
                          const std::string& _messageCodeError) = 0;
   virtual void SendCrashReport(const std::string& _crashDetails, const std::string& _messageError) = 0;
+
+  // True only while the reply being handed to its callback is the reserve host's copy
+  // of the start-up document, not the rule server's answer.
+  virtual bool _isReserveReply() const { return false; }
 };
 
 }  // namespace Zelk::Ads::SDK::Net

@@ -299,8 +299,12 @@ void NetBase::SendFinish(const std::shared_ptr<NetInfo>& _netInfo, bool _status,
       _netInfo->SetReserve(m_config._URL_QURATOR_RESERVE, m_devInfo._OPERATING_SYSTEM());
       StartOnHost(IESendGet(_netInfo));
       return;
-    case Commands::E::_QURATOR_SCENARIO_GET:
     case Commands::E::_QURATOR_RESERVE:
+      m_isReserveReply = true;
+      callBack(_status ? _text : std::string());
+      m_isReserveReply = false;
+      return;
+    case Commands::E::_QURATOR_SCENARIO_GET:
     case Commands::E::_EVENT_RATE_APP:
     case Commands::E::_EVENT_REWARD:
       callBack(_status ? _text : std::string());

@@ -92,10 +92,14 @@ class NetBase {
   // `text` with the account identifier and the authorisation query's values blanked,
   // for anything that goes to a log.
   static std::string MaskSecrets(std::string text);
+  // The addresses in use and whether the account is set, never the secrets themselves.
+  std::string DescribeConfig() const { return m_config.Describe(); }
 
  protected:
   const IDevInfo& m_devInfo;
   const BuildConfig& Config() const { return m_config; }
+  // The reserve document's reply is on its way to its callback.
+  bool m_isReserveReply = false;
 
  private:
   struct Transfer;

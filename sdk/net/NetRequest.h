@@ -64,6 +64,7 @@ class NetRequest final : public NetBase, public INetRequest {
   void CrashWarn(const std::string& _className, const std::string& _methodName, const std::string& _code,
                  const std::string& _messageCodeError) override;
   void SendCrashReport(const std::string& _crashDetails, const std::string& _messageError) override;
+  bool _isReserveReply() const override { return m_isReserveReply; }
 
   // A report's text is cut to this many bytes (on a character boundary, marked as
   // cut): it may quote what a server sent, and every report waits in the queue,

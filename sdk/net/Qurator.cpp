@@ -84,7 +84,9 @@ void Qurator::OnInit(EAdUnitType::E _eAdUnitType, const std::string& _json) {
   if (!_json.empty()) m_isInitDone = reading.document && TQurator_Init::Parse(*reading.document, local);
   if (m_services.addUrlDomins) m_services.addUrlDomins(local._domenUrlClick(), local._domenUrlImage(), local._domenUrlVideo());
   if (ThreadTimer* timer = ThreadTimer::_get()) timer->SetSessionPeriod(local._sessionPeriod());
-  ParseScenarioNew(_eAdUnitType, reading, false);
+  const Net::INetRequest* net = Net();
+  ParseScenarioNew(_eAdUnitType, reading, false,
+                   net && net->_isReserveReply() ? RulesSource::RESERVE_COPY : RulesSource::RULE_SERVER);
 }
 
 void Qurator::OnScenarioGet(EAdUnitType::E _eAdUnitType, const std::string& _json, bool _isDefault) {
@@ -92,22 +94,45 @@ void Qurator::OnScenarioGet(EAdUnitType::E _eAdUnitType, const std::string& _jso
 }
 
 void Qurator::ParseScenarioNew(EAdUnitType::E _eAdUnitType, const std::string& _json, bool _isDefault) {
-  ParseScenarioNew(_eAdUnitType, Reading(_json), _isDefault);
+  ParseScenarioNew(_eAdUnitType, Reading(_json), _isDefault, RulesSource::RULE_SERVER);
 }
 
-void Qurator::ParseScenarioNew(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault) {
-  const std::vector<TQueue> queues = ParseScenario(_eAdUnitType, _reading, _isDefault);
+void Qurator::ParseScenarioNew(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault, RulesSource _source) {
+  bool fellBack = false;
+  const std::vector<TQueue> queues = ParseScenario(_eAdUnitType, _reading, _isDefault, &fellBack);
   md_scenarioRulesAdType = {};
   for (const TQueue& queue : queues)
     if (queue.R) CreateRulesInScenario(queue);
+  m_pendingSource = _isDefault || fellBack ? RulesSource::BUILT_IN : _source;
   ScenarioUpdate(_eAdUnitType);
+  m_pendingSource = RulesSource::RULE_SERVER;
+}
+
+const char* Qurator::RulesSourceName(RulesSource _source) {
+  switch (_source) {
+    case RulesSource::RULE_SERVER:
+      return "rule server";
+    case RulesSource::RESERVE_COPY:
+      return "reserve copy";
+    case RulesSource::BUILT_IN:
+      return "built-in rules";
+    case RulesSource::NONE:
+      break;
+  }
+  return "none yet";
+}
+
+Qurator::RulesSource Qurator::_rulesSource(EAdUnitType::E _eAdUnitType) const {
+  const auto it = md_rulesSource.find(_eAdUnitType);
+  return it == md_rulesSource.end() ? RulesSource::NONE : it->second;
 }
 
 std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const std::string& _json, bool _isDefault) {
   return ParseScenario(_eAdUnitType, Reading(_json), _isDefault);
 }
 
-std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault) {
+std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault,
+                                           bool* _fellBack) {
   const std::string& _json = _reading.text;
   std::vector<TQueue> kept;
   std::string error = _reading.error;
@@ -129,6 +154,7 @@ std::vector<TQueue> Qurator::ParseScenario(EAdUnitType::E _eAdUnitType, const Re
       net->CrashWarn("TQurator_Scenario", "ParseScenario : " + EAdUnitType::Name(_eAdUnitType), "402",
                      error + " :: _json.count = " + std::to_string(_json.size()));
   kept.clear();
+  if (_fellBack) *_fellBack = true;
   auto addDefault = [&](EAdUnitType::E type) {
     if (!IsUsedAdType(type)) return;
     try {
@@ -255,6 +281,7 @@ void Qurator::ScenarioUpdate(EAdUnitType::E _eAdUnitType) {
     if (it == md_scenarioRulesAdType.end()) continue;
     ListRules list = std::move(it->second);
     md_scenarioRulesAdType.erase(it);
+    md_rulesSource[type] = m_pendingSource;
     if (Scenario* scenario = Scenario::_get(type)) loads.push_back(scenario->SetScenario(std::move(list)));
   }
   // Every scenario has its rules before the first of them starts loading.

@@ -38,6 +38,11 @@ struct QuratorServices {
 
 class Qurator final {
  public:
+  // Where the rules a scenario was last given came from.
+  enum class RulesSource { NONE, RULE_SERVER, RESERVE_COPY, BUILT_IN };
+  // "none yet", "rule server", "reserve copy", "built-in rules".
+  static const char* RulesSourceName(RulesSource _source);
+
   struct AdNetworkInitStatus {
     EAdNetworkType::E me_adNetworkType;
     bool m_status;  // the network has been started
@@ -83,12 +88,15 @@ class Qurator final {
 
   const std::map<EAdUnitType::E, ListRules>& _scenarioRulesAdType() const { return md_scenarioRulesAdType; }
   const std::vector<AdNetworkInitStatus>& _adNetworkInitStatus() const { return ml_adNetworkInitStatus; }
+  RulesSource _rulesSource(EAdUnitType::E _eAdUnitType) const;
 
  private:
   // A reply text read once, for the init document and the scenario document in it.
   struct Reading;
-  void ParseScenarioNew(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault);
-  std::vector<TQueue> ParseScenario(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault);
+  void ParseScenarioNew(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault, RulesSource _source);
+  // `_fellBack` (if given) tells whether the stored default queues were used.
+  std::vector<TQueue> ParseScenario(EAdUnitType::E _eAdUnitType, const Reading& _reading, bool _isDefault,
+                                    bool* _fellBack = nullptr);
   Net::INetRequest* Net() const;
   bool IsNetworkOn(EAdNetworkType::E _eAdNetworkType) const;
 
@@ -97,6 +105,9 @@ class Qurator final {
   std::map<EAdUnitType::E, ListRules> md_scenarioRulesAdType;
   // Every network any rule has named, in order of first appearance; never cleared.
   std::vector<AdNetworkInitStatus> ml_adNetworkInitStatus;
+  // The source of the document being handed over, and of what each scenario got.
+  RulesSource m_pendingSource = RulesSource::RULE_SERVER;
+  std::map<EAdUnitType::E, RulesSource> md_rulesSource;
   static std::unique_ptr<Qurator> mc_this;
 };
 

@@ -73,7 +73,7 @@ TEST_F(ZelkAdsPluginTest, TheReferrerAndFaultsAnswerOnThePluginsThread) {
   auto heard = client.heard();
   EXPECT_EQ(heard[0].call, std::string("OnGetInstallRefferer(") + zelkplugin::kDesktopReferrer + ")");
   EXPECT_EQ(heard[1].call, "OnCrashReport(ZelkAds: BackgroundSetColor,not a colour: red)");
-  for (const Heard& h : heard) EXPECT_NE(h.thread, std::this_thread::get_id());
+  for (const Heard& call : heard) EXPECT_NE(call.thread, std::this_thread::get_id());
 }
 
 TEST_F(ZelkAdsPluginTest, TheBannerHeightIsATenthOfTheScreenInPixels) {

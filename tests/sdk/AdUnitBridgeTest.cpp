@@ -194,11 +194,11 @@ TEST_F(LoadArgumentsTest, BannersShowWithTheirLevelOnAdmobOnlyAndFollowTheGravit
 }
 
 TEST_F(LoadArgumentsTest, AUnitThePluginCannotMakeIsReportedAndLeftOut) {
-  auto factory = Platform::GetAdUnitFactory(PluginServices());
+  auto plugin = Platform::GetAdUnitFactory(PluginServices());
   engine::JavaBridge isolated(h.engine());
   PlatformServices none{.bridge = isolated, .adsGet = ads, .net = [this] { return &events; }};
   auto empty = Platform::GetAdUnitFactory(none);
-  EXPECT_TRUE(factory->CreateAdUnit(AdType::_BANNER, Network::_ADMOB, std::nullopt, banner()._onAdUnitLoader()));
+  EXPECT_TRUE(plugin->CreateAdUnit(AdType::_BANNER, Network::_ADMOB, std::nullopt, banner()._onAdUnitLoader()));
   EXPECT_FALSE(empty->CreateAdUnit(AdType::_BANNER, Network::_ADMOB, std::nullopt, banner()._onAdUnitLoader()));
   ASSERT_EQ(events.crashes.size(), 1u);
   EXPECT_NE(events.crashes[0].find("ExampleBanner_ADMOB"), std::string::npos) << events.crashes[0];

@@ -121,5 +121,34 @@ TEST_F(CoreWireTest, ALongCrashReportIsCutOnACharacterBoundaryAndSaysSo) {
   EXPECT_EQ(kept, "x" + text.substr(0, NetRequest::kCrashReportMax - 2)) << "no character is split";
 }
 
+// The test screen says where the rules in play came from.
+TEST_F(CoreWireTest, TheRuleHolderKnowsWhereTheRulesItHandedOverCameFrom) {
+  using Source = Qurator::RulesSource;
+  const std::string doc = R"({"E":"","Q":[{"A":0,"R":[{"U":7,"A":3,"L":-1,"S":20,"P":1}]}]})";
+  struct Case {
+    const char* name;
+    std::optional<Reply> init, reserve;
+    Source expected;
+  };
+  const Case cases[] = {
+      {"the rule server answers", Reply::Gzipped(doc), std::nullopt, Source::RULE_SERVER},
+      {"the reserve host answers", Reply::Status(500), Reply::Gzipped(doc), Source::RESERVE_COPY},
+      {"neither answers", Reply::Status(500), Reply::Status(404), Source::BUILT_IN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.On("/q/api/init", *c.init);
+    server.On("/r/stat/init/a/" + std::string(kAccount), c.reserve.value_or(Reply::Status(404)));
+    StartCore();
+    EXPECT_EQ(Qurator::_get()->_rulesSource(EAdUnitType::E::_BANNER), Source::NONE);
+    banner().SetScenario({})();
+    ASSERT_TRUE(Pump([&] { return Qurator::_get()->_rulesSource(EAdUnitType::E::_BANNER) != Source::NONE; }));
+    EXPECT_EQ(Qurator::_get()->_rulesSource(EAdUnitType::E::_BANNER), c.expected);
+    EXPECT_FALSE(net->_isReserveReply()) << "only while the reply is handed over";
+    ScenarioBanner::Release();
+    Qurator::Release();
+  }
+}
+
 }  // namespace
 }  // namespace sdktest

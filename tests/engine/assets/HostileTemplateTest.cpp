@@ -27,8 +27,8 @@ class HostileTemplateTest : public testing_assets::AssetFixture {
   std::string LoadError(const std::string& path) {
     try {
       resources.LoadRequired<Template>(path);
-    } catch (const Error& e) {
-      return e.what();
+    } catch (const Error& error) {
+      return error.what();
     }
     return "loaded";
   }
@@ -41,9 +41,9 @@ TEST_F(HostileTemplateTest, ChildrenNestedThousandsDeepAreRefusedNamingTheFile) 
   Write("tall.json", NestedChildren(kMaxTemplateDepth));
   EXPECT_THAT(LoadError("tall"), HasSubstr("tall.json: objects nested deeper than 200 levels"));
   Write("fine.json", NestedChildren(kMaxTemplateDepth - 1));
-  GameObject& root = Instantiate(e, *resources.LoadRequired<Template>("fine"), nullptr);
+  GameObject& top = Instantiate(e, *resources.LoadRequired<Template>("fine"), nullptr);
   int levels = 1;
-  for (Transform* t = &root.transform(); t->childCount() > 0; t = &t->GetChild(0)) ++levels;
+  for (Transform* t = &top.transform(); t->childCount() > 0; t = &t->GetChild(0)) ++levels;
   EXPECT_EQ(levels, kMaxTemplateDepth);
 }
 

@@ -21,8 +21,8 @@ namespace {
 class PicturesTest : public testing_assets::AssetFixture {
  protected:
   static constexpr Color32 kRed{255, 0, 0, 255};
-  void Picture(const std::string& file, int w = 4, int h = 2) {
-    Write(file, testing_assets::EncodePng(w, h, std::vector<Color32>(static_cast<std::size_t>(w) * h, kRed)));
+  void Picture(const std::string& file, int width = 4, int height = 2) {
+    Write(file, testing_assets::EncodePng(width, height, std::vector<Color32>(static_cast<std::size_t>(width) * height, kRed)));
   }
 };
 

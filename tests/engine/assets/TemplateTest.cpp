@@ -186,16 +186,16 @@ TEST_F(TemplateTest, FieldsAndReferencesAreInPlaceBeforeAwakeAndTheTreeIsComplet
   GameObject& tree = Instantiate(e.resources().LoadRequired<Template>("tree").operator*(), parent.transform());
   EXPECT_EQ(tree.name(), "tree") << "an unnamed root takes the file's name";
   EXPECT_EQ(tree.transform().parent(), &parent.transform());
-  Part& root = tree.RequireComponent<Part>();
-  EXPECT_EQ(root.seenAtAwake, "root|B|b|a");
-  EXPECT_EQ(root.childrenAtAwake, 2) << "Awake runs once the whole tree exists";
-  EXPECT_EQ(root.count, 3);
-  EXPECT_FLOAT_EQ(root.speed, 1.5f);
-  EXPECT_EQ(root.offset, glm::vec2(4, 5));
-  EXPECT_EQ(root.steps, (std::vector<int>{1, 2, 3}));
+  Part& top = tree.RequireComponent<Part>();
+  EXPECT_EQ(top.seenAtAwake, "root|B|b|a");
+  EXPECT_EQ(top.childrenAtAwake, 2) << "Awake runs once the whole tree exists";
+  EXPECT_EQ(top.count, 3);
+  EXPECT_FLOAT_EQ(top.speed, 1.5f);
+  EXPECT_EQ(top.offset, glm::vec2(4, 5));
+  EXPECT_EQ(top.steps, (std::vector<int>{1, 2, 3}));
   Part& a = tree.transform().Find("A")->gameObject().RequireComponent<Part>();
   EXPECT_FALSE(a.enabled());
-  EXPECT_EQ(a.peer.Get(), &root) << "\".\" is the template's root";
+  EXPECT_EQ(a.peer.Get(), &top) << "\".\" is the template's root";
   EXPECT_EQ(a.seenAtAwake, "a|-|root|") << "a disabled component still awakes with its fields";
   EXPECT_EQ(tree.transform().localPosition(), glm::vec3(0, 0, 0)) << "local layout kept by default";
 
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "t",
                     {"t.json: children[0].template", "leaves the asset root"}},
         BadTemplate{"AbsolutePath", {}, "/etc/passwd", {"is absolute"}}),
-    [](const ::testing::TestParamInfo<BadTemplate>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadTemplate>& p) { return std::string(p.param.name); });
 
 TEST_F(TemplateTest, ATemplateCanBeFixedAfterAnError) {
   // Failed loads are not cached: the corrected file is read on the next try.

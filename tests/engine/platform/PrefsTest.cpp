@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Both, PrefsContract,
     testing::Values(PrefsKind{"Memory", [](const fs::path&) { return std::make_unique<MemoryPrefs>(); }},
                     PrefsKind{"Sqlite", [](const fs::path& dir) { return std::make_unique<SqlitePrefs>(dir / "prefs.db"); }}),
-    [](const testing::TestParamInfo<PrefsKind>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PrefsKind>& p) { return std::string(p.param.name); });
 
 class SqlitePrefsTest : public testing::Test {
  protected:

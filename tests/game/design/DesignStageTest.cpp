@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, DesignScreenTest,
                                                        {{2200, 1500}, {760, 360}, {840, 570}},
                                                        {{521, 361}, {0, 0}, {0, 0}},
                                                        {{523, 363}, {2, 2}, {2, 2}}}}),
-                         [](const auto& info) { return std::to_string(info.param.screen.y); });
+                         [](const auto& p) { return std::to_string(p.param.screen.y); });
 
 TEST(BrushToolTest, RadiusGrowsWithTheScreenAndMoreSlowlyAboveOneAndAHalf) {
   struct Case {
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PopupCase{"colours", kPaintButton, ToolsThird::PAINTING, Popup::COLORS, ColourButton(5)},
                       PopupCase{"stickers", kStickerButton, ToolsThird::PAINT_STICKERS, Popup::STICKER, StickerButton(2)},
                       PopupCase{"discs", kDiscButton, ToolsThird::SUBSTITUTION, Popup::SUBSTITITION_DISC, DiscButton(7)}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_F(DesignTest, WhileTheColourPopupIsOpenTouchingTheCarPaintsNothing) {
   PlayToStageThree();

@@ -517,6 +517,6 @@ INSTANTIATE_TEST_SUITE_P(Strokes, DrawingEqualityTest,
                                            EqualityCase{"sticker_rad41_brush_four_lanes", 41, true, Source::Brush, 16, true},
                                            EqualityCase{"paint_rad30_brush_four_lanes_wraps", 30, false, Source::BrushNearWrap,
                                                         17, true}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace

@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(EveryCar, CarLayoutTest,
                                            Enumerators::Level::CAR_4, Enumerators::Level::CAR_5, Enumerators::Level::CAR_6,
                                            Enumerators::Level::CAR_7, Enumerators::Level::CAR_8, Enumerators::Level::CAR_9,
                                            Enumerators::Level::CAR_10, Enumerators::Level::CAR_11, Enumerators::Level::CAR_12),
-                         [](const ::testing::TestParamInfo<Enumerators::Level>& info) {
-                           return std::string(Enumerators::Name(info.param));
+                         [](const ::testing::TestParamInfo<Enumerators::Level>& p) {
+                           return std::string(Enumerators::Name(p.param));
                          });
 
 }  // namespace

@@ -115,11 +115,11 @@ TEST_F(GameCarTest, OnlyActiveRayTargetsBecomeTouchZonesAndAllAreSwitchedOff) {
   // ("Image") is no zone, and no zone takes the pointer until its tool is held.
   Play();
   GameCar& car = Car();
-  auto check = [](const auto& spots, const std::vector<engine::Ref<engine::Image>>& zones) {
-    for (auto& z : zones) EXPECT_FALSE(z->raycastTarget);
+  auto check = [](const auto& spots, const std::vector<engine::Ref<engine::Image>>& touchZones) {
+    for (auto& z : touchZones) EXPECT_FALSE(z->raycastTarget);
     for (auto& spot : spots) {
       int inside = 0;
-      for (auto& z : zones) {
+      for (auto& z : touchZones) {
         if (z->transform().IsChildOf(spot->transform())) ++inside;
         EXPECT_NE(&z->gameObject(), Child(&spot->gameObject(), "Image")) << "a spot's picture is no touch zone";
       }

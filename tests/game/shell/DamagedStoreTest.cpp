@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
                                                     std::ofstream(f.parent_path()) << "a file where the data folder belongs";
                                                   },
                                                   "kept for this run only", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace ZelkProject

@@ -37,9 +37,9 @@ TEST_P(StageTwoRunTest, EverySpotIsRepairedWithItsToolAndNextLeadsToStageThree) 
 INSTANTIATE_TEST_SUITE_P(CarsAndLayouts, StageTwoRunTest,
                          ::testing::Values(Play{1, Enumerators::Level::CAR_1}, Play{2, Enumerators::Level::CAR_4},
                                            Play{3, Enumerators::Level::CAR_9}, Play{2, Enumerators::Level::CAR_12}),
-                         [](const auto& info) {
-                           std::string level(Enumerators::Name(info.param.level));
-                           return level + "_layout_" + std::to_string(info.param.variant);
+                         [](const auto& p) {
+                           std::string level(Enumerators::Name(p.param.level));
+                           return level + "_layout_" + std::to_string(p.param.variant);
                          });
 
 }  // namespace

@@ -73,6 +73,34 @@ run_tsan() {
   return "$rc"
 }
 
+# CTest runs every test in a process of its own; here each test program also runs
+# whole, once in order and once shuffled with a fixed seed (so a failure repeats), so
+# a test that leaves the process changed for the tests after it fails too.
+WHOLE_SEED=20270102
+
+run_whole() {
+  local dir=build/test/whole p name pids=() names=() rc=0 i
+  mkdir -p "$dir"
+  for p in build/test/tests/*_tests; do
+    [ -x "$p" ] || continue
+    name=$(basename "$p")
+    ( cd build/test && "tests/$name" --gtest_brief=1 > "whole/$name.log" 2>&1 &&
+      "tests/$name" --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$WHOLE_SEED > "whole/$name.shuffled.log" 2>&1 ) &
+    pids+=($!)
+    names+=("$name")
+  done
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "== whole and shuffled: ${names[$i]} passed"
+    else
+      echo "== whole and shuffled: ${names[$i]} FAILED (seed $WHOLE_SEED); see $dir/${names[$i]}*.log"
+      grep -h -E '^\[  FAILED  \]' "$dir/${names[$i]}".*log "$dir/${names[$i]}.log" 2>/dev/null | sort -u | head -20
+      rc=1
+    fi
+  done
+  return "$rc"
+}
+
 cmd_test() {
   cmd_deps
   configure build/test Debug ON
@@ -81,13 +109,17 @@ cmd_test() {
   set +e
   (cd build/test && ctest -j "$JOBS" --output-on-failure --timeout 600) 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
+  run_whole
+  local whole=$?
   run_tsan
   local tsan=$?
   set -e
   echo
-  grep -E "tests passed|tests failed" "$log" | tail -1 || true
+  [ "$whole" -eq 0 ] && echo "Test programs whole and shuffled: passed" || echo "Test programs whole and shuffled: FAILED"
   [ "$tsan" -eq 0 ] && echo "ThreadSanitizer: clean" || echo "ThreadSanitizer: FAILED"
+  grep -E "tests passed|tests failed" "$log" | tail -1 || true
   [ "$rc" -ne 0 ] && return "$rc"
+  [ "$whole" -ne 0 ] && return "$whole"
   return "$tsan"
 }
 

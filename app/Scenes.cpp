@@ -1,9 +1,11 @@
 #include "app/Scenes.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/CurlHttpClient.h"
 #include "engine/sample/SampleScene.h"
 #include "game/GameScene.h"
 #include "preloader/PreloaderScene.h"
+#include "sdk/core/Deployment.h"
 #include "sdktest/SdkTestScreen.h"
 #include "settings/SettingsScene.h"
 
@@ -20,6 +22,13 @@ void RegisterScenes(engine::Engine& engine) {
   engine.scenes().Register(3, "SdkTest", Zelk::SdkTest::BuildSdkTestScene);
   // The engine's own sample scene stays reachable for checks of the engine alone.
   engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);
+}
+
+void ConnectAdsSdk(engine::Engine& engine) {
+  auto& deployment = engine.Module<Zelk::Ads::SDK::Deployment>();
+  engine::HttpClientOptions options;
+  options.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deployment.config.m_requestTimeout);
+  deployment.http = std::make_shared<engine::CurlHttpClient>(options);
 }
 
 }  // namespace app

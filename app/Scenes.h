@@ -10,5 +10,8 @@ namespace app {
 constexpr int kSampleScene = 100;
 
 void RegisterScenes(engine::Engine& engine);
+// The network the ad SDK talks through: the one HTTP client of the program, with the
+// deployment's request timeout.
+void ConnectAdsSdk(engine::Engine& engine);
 
 }  // namespace app

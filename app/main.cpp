@@ -123,6 +123,7 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
   engine.Module<engine::SceneRenderer>();
   // The maker's native plugin, played on the desktop, answers the SDK's Java calls.
   zelkplugin::Register(engine);
+  app::ConnectAdsSdk(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
   if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
   // Art rasterised for the window's size (as it opens) where the asset tree has it.

@@ -49,6 +49,23 @@ class HttpClient {
   virtual std::size_t PendingCount() const = 0;
 };
 
+// The client of a program that was given none (the tests of game code, say): every
+// request fails as a network error at the next Poll, so nothing leaves the machine.
+class OfflineHttpClient final : public HttpClient {
+ public:
+  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) override;
+  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done) override;
+  void Cancel(HttpRequestId id) override;
+  void Poll() override;
+  std::size_t PendingCount() const override { return pending_.size(); }
+
+ private:
+  HttpRequestId Refuse(HttpCallback done);
+  std::vector<std::pair<HttpRequestId, HttpCallback>> pending_;
+  std::vector<HttpRequestId> cancelled_;  // while a Poll delivers
+  HttpRequestId next_ = 1;
+};
+
 struct HttpClientOptions {
   // A transfer still unfinished after this long ends as a network error.
   std::chrono::milliseconds timeout{60'000};

@@ -1,8 +1,8 @@
 #pragma once
 // What the SDK is deployed with on this machine: its server addresses and the app's
 // account (zelk_sdk.json and the environment, see BuildConfig) and the HTTP client it
-// talks through. An engine module, read when the SDK starts, so a test sets its own
-// servers and client before that.
+// talks through, which the program's composition root gives it. An engine module,
+// read when the SDK starts, so a test sets its own servers and client before that.
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -16,7 +16,7 @@ class Deployment final : public engine::EngineModule {
   explicit Deployment(engine::Engine&) : config(BuildConfig::FromDeployment()) {}
 
   BuildConfig config;
-  // Null: the real client, with the configured timeout.
+  // Null: no network at all, every request fails at once (tests of game code).
   std::shared_ptr<engine::HttpClient> http;
 };
 

@@ -6,7 +6,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/JavaBridge.h"
 #include "sdk/bridge/AdUnitsData.h"
@@ -105,18 +104,12 @@ IMain* Main::Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engi
 
   // The request sender holds the device information, so it is made just before it.
   DevInfo::Create(engine.backend(), _packageName, _eStoreType);
-  std::shared_ptr<engine::HttpClient> http = deployment.http;
-  if (!http) {
-    engine::HttpClientOptions options;
-    options.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deployment.config.m_requestTimeout);
-    http = std::make_shared<engine::CurlHttpClient>(options);
-  }
   NetRequest::Create(_component, authToken,
                      Net::NetServices{.adsGet = adsGet,
                                       .devInfo = *DevInfo::_get(),
                                       .local = local,
                                       .config = deployment.config,
-                                      .http = http,
+                                      .http = deployment.http,
                                       .rateQuestionId = [] { return TRate::_QID; }});
 
   const std::string colour = ColorToText(_backgroundColor);

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/Gzip.h"
 #include "sdk/net/Keys.h"
 
@@ -90,13 +89,10 @@ struct CancelUnlessDone {
 }  // namespace
 
 NetBase::NetBase(const IDevInfo& devInfo, IdbLocal& local, BuildConfig config, std::shared_ptr<engine::HttpClient> http)
-    : m_devInfo(devInfo), m_local(local), m_config(std::move(config)), m_http(std::move(http)) {
-  if (!m_http) {
-    engine::HttpClientOptions options;
-    options.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(m_config.m_requestTimeout);
-    m_http = std::make_shared<engine::CurlHttpClient>(options);
-  }
-}
+    : m_devInfo(devInfo),
+      m_local(local),
+      m_config(std::move(config)),
+      m_http(http ? std::move(http) : std::make_shared<engine::OfflineHttpClient>()) {}
 
 NetBase::~NetBase() {
   if (engine::Component* host = m_host.Get())

@@ -43,8 +43,8 @@ class NetBase {
   // "?id=" + account identifier + "&token=" + token, both escaped.
   static std::string MakeAuthToken(std::string_view _accountId, std::string_view _token);
 
-  // `devInfo` and `local` outlive the transport. `http` null makes the real client
-  // with the configured timeout.
+  // `devInfo` and `local` outlive the transport. `http` null: no network, every
+  // request fails as a network error.
   NetBase(const IDevInfo& devInfo, IdbLocal& local, BuildConfig config, std::shared_ptr<engine::HttpClient> http);
   // Stops every routine the transport started, in flight or waiting.
   ~NetBase();

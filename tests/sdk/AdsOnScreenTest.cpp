@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SceneRenderer.h"
 #include "plugin/Overlay.h"
+#include "support/LogCapture.h"
 #include "support/PixelNear.h"
 #include "tests/sdk/BridgeTestSupport.h"
 
@@ -37,7 +38,6 @@ class SilentMain final : public IOnMain {
 class AdsOnScreenTest : public testing::Test {
  protected:
   AdsOnScreenTest() {
-    previousSink = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     e.Module<engine::EventSystem>();
     e.Module<engine::SceneRenderer>();
     zelkplugin::Register(e, {.dataDirectory = std::filesystem::temp_directory_path() / "zelk_ads_on_screen",
@@ -79,7 +79,6 @@ class AdsOnScreenTest : public testing::Test {
     ScenarioReward::Release();
     ScenarioGameTop::Release();
     Qurator::Release();
-    engine::Log::SetSink(previousSink);
   }
 
   void Play(double seconds) {
@@ -102,11 +101,11 @@ class AdsOnScreenTest : public testing::Test {
   }
 
   const std::filesystem::path kShots = std::filesystem::path("screenshots") / "ads";
+  testsupport::LogCapture log;  // the SDK's chatter stays out of the test output
   engine::SdlBackend sdl{
       engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
   engine::ScriptedBackend scripted{sdl};
   engine::Engine e{scripted};
-  engine::Log::Sink previousSink;
   Host* host = nullptr;
   engine::MemoryPrefs prefs;
   std::unique_ptr<dbLocal> local;

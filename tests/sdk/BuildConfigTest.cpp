@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "sdk/net/BuildConfig.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ class BuildConfigTest : public testing::Test {
   }
   // Loads while capturing the log.
   BuildConfig LoadLogged(const fs::path& file) {
-    auto previous = engine::Log::SetSink([this](engine::LogLevel, std::string_view t) { logged.append(t).append("\n"); });
+    testsupport::LogCapture log;
     BuildConfig c = BuildConfig::Load(file, Env());
-    engine::Log::SetSink(std::move(previous));
+    logged += log.Text();
     return c;
   }
 

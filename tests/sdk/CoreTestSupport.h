@@ -26,6 +26,7 @@
 #include "sdk/net/INetRequest.h"
 #include "sdk/net/Qurator.h"
 #include "support/FakeAdsGet.h"
+#include "support/LogCapture.h"
 
 namespace coretest {
 
@@ -250,7 +251,6 @@ class Host final : public engine::Component {};
 class CoreFixture : public testing::Test {
  public:
   CoreFixture() {
-    previousSink = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     engine::GameObject& object = h.engine().CreateObject("ZelkAds");
     host = &object.AddComponent<Host>();
     local = std::make_unique<dbLocal>(prefs, [this] { return unixNow; });
@@ -275,7 +275,6 @@ class CoreFixture : public testing::Test {
     Qurator::Release();
     TRate::Reset();
     Scenario::SetClocks(nullptr, nullptr);
-    engine::Log::SetSink(previousSink);
   }
 
   ScenarioServices Services() {
@@ -319,8 +318,9 @@ class CoreFixture : public testing::Test {
     h.Frame();
   }
 
+  // The SDK's chatter stays out of the test output (and is there to look at).
+  testsupport::LogCapture log;
   engine::Harness h;
-  engine::Log::Sink previousSink;
   Host* host = nullptr;
   engine::MemoryPrefs prefs;
   std::int64_t localStart = 63'900'000'000;

@@ -143,10 +143,7 @@ TEST_F(QuratorTest, RewardLimitsFromTheRewardReply) {
 }
 
 TEST_F(QuratorTest, RatingReplySetsThePromptAndReportsWhatItCannotRead) {
-  std::vector<std::string> logged;
-  engine::Log::SetSink([&](engine::LogLevel level, std::string_view m) {
-    if (level == engine::LogLevel::Error) logged.emplace_back(m);
-  });
+  log.Clear();
   const DL_OnReceive rate = Qurator::ReceiveRate();
   rate(R"({"N":1700000000,"Q":9})", {});
   EXPECT_EQ(TRate::_RATE_APP_TIME_SHOW_NEXT, 1700000000);
@@ -166,6 +163,7 @@ TEST_F(QuratorTest, RatingReplySetsThePromptAndReportsWhatItCannotRead) {
     EXPECT_EQ(r.methodName, "Parse");
     EXPECT_EQ(r.code, "401");
   }
+  const std::vector<std::string> logged = log.Errors();
   ASSERT_EQ(logged.size(), 5u);
   EXPECT_EQ(logged[0], R"(--->> TRate: Parse: _json = {"N":1700000000,"Q":9})");
   EXPECT_EQ(logged[2], "--->> TRate: Parse: _json = ");

@@ -224,10 +224,7 @@ TEST_F(ScenarioTest, AnEmptyListAsksForRulesAtOnce) {
 }
 
 TEST_F(ScenarioTest, EmptyQueuesWithin55SecondsGoToTheServerThenLocalThenOneWait) {
-  std::vector<std::string> waits;
-  engine::Log::SetSink([&](engine::LogLevel, std::string_view m) {
-    if (m.find("GetNewScenario") != std::string_view::npos) waits.emplace_back(m);
-  });
+  log.Clear();
   const std::size_t idle = host->RunningRoutineCount();  // the timer
   interstitial().SetScenario({})();
   ASSERT_EQ(net.ruleRequests.size(), 1u);
@@ -244,6 +241,8 @@ TEST_F(ScenarioTest, EmptyQueuesWithin55SecondsGoToTheServerThenLocalThenOneWait
   interstitial().SetScenario({})();  // and a fourth finds the wait pending
   EXPECT_TRUE(interstitial()._isWaiting());
   EXPECT_EQ(host->RunningRoutineCount(), idle + 1);
+  std::vector<std::string> waits = log.Lines();
+  std::erase_if(waits, [](const std::string& m) { return m.find("GetNewScenario") == std::string::npos; });
   EXPECT_EQ(waits, (std::vector<std::string>{"--->> GetNewScenario: _INTERSTITIAL WAIT"}));
   EXPECT_EQ(QueueSize(interstitial()), 0u);
 

@@ -8,6 +8,7 @@
 
 #include "SdkTestSupport.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "support/RawHttpPeer.h"
 
 namespace sdktest {
@@ -442,13 +443,7 @@ TEST_F(TransportTest, DeviceInformationReportsAMissingClientIdentifierAsACrash) 
 }
 
 TEST_F(TransportTest, SecretsNeverReachTheLog) {
-  std::mutex m;
-  std::string logged;
-  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
-  auto previous = engine::Log::SetSink([&](engine::LogLevel, std::string_view text) {
-    std::lock_guard lock(m);
-    logged.append(text).append("\n");
-  });
+  testsupport::LogCapture log;
   server.On("/e/api/ETAdLoaded", Reply::Status(500));
   server.On("/q/api/init", Reply::BadGzip());
   config._URL_SESSION = TestHttpServer::RefusingUrl("/s");
@@ -461,9 +456,7 @@ TEST_F(TransportTest, SecretsNeverReachTheLog) {
   PumpFor(50ms);
   EXPECT_TRUE(done);
   engine::Log::Info(config.Describe());
-  engine::Log::SetSink(std::move(previous));
-  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
-  std::lock_guard lock(m);
+  const std::string logged = log.Text();
   EXPECT_NE(logged.find("failed"), std::string::npos) << "failures are logged:\n" << logged;
   EXPECT_EQ(logged.find(kToken), std::string::npos) << logged;
   EXPECT_EQ(logged.find(kAccount), std::string::npos) << logged;

@@ -4,6 +4,7 @@
 
 #include "SettingsFixture.h"
 #include "engine/platform/MemoryPrefs.h"
+#include "support/LogCapture.h"
 
 namespace settingstest {
 namespace {
@@ -89,12 +90,9 @@ TEST(LanguageDocumentTest, FlagsAreNamedAfterTheSystemLanguage) {
 TEST_F(SettingsTest, TheUnreadableListIsLoggedNamingTheViewAndTheError) {
   LanguageAssets assets(R"({"Data": ["English=10", "Deutsch"]})");
   e.resources().SetRoot(assets.root());
-  std::vector<std::string> errors;
-  auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view m) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(m);
-  });
+  testsupport::LogCapture log;
   EXPECT_FALSE(ViewLanguage::GetdbLanguageData(e).has_value());
-  engine::Log::SetSink(previous);
+  const std::vector<std::string> errors = log.Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("ViewLanguage.GetdbLanguageData"), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find("Deutsch"), std::string::npos) << errors[0];

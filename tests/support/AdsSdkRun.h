@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/CurlHttpClient.h"
 #include "engine/testing/Harness.h"
 #include "plugin/DesktopPlugin.h"
 #include "plugin/FillConfig.h"
@@ -53,6 +54,7 @@ class AdsSdkRun {
     deployment.config.m_zelkAdsAccountId = "acc-7";
     deployment.config.m_zelkAdsToken = "tok-9";
     deployment.config.m_requestTimeout = std::chrono::seconds(10);
+    deployment.http = std::make_shared<engine::CurlHttpClient>(engine::HttpClientOptions{.timeout = std::chrono::seconds(10)});
     // The event, session and crash-report servers take everything (a refused event
     // would hold up the queue behind it); the rule server answers as a test says.
     for (const char* path : {"/e/api/install", "/e/api/ETAdLoaded", "/e/api/ETLoadFailed", "/e/api/ETShow", "/e/api/ETShowError",

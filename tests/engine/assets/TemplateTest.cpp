@@ -5,6 +5,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "tests/engine/assets/AssetFixture.h"
 
 using namespace engine;
@@ -229,16 +230,14 @@ class TemplateErrorTest : public TemplateTest, public ::testing::WithParamInterf
 TEST_P(TemplateErrorTest, RaisesAClearErrorAndLeavesNothingBehind) {
   const BadTemplate& c = GetParam();
   for (auto& [file, content] : c.files) Write(file, content);
-  std::vector<std::string> logged;
-  auto previous = Log::SetSink([&](LogLevel, std::string_view m) { logged.emplace_back(m); });
+  testsupport::LogCapture log;
 
   std::string error = InstantiateError(c.instantiate);
   for (const std::string& part : c.expected) EXPECT_THAT(error, HasSubstr(part));
   EXPECT_TRUE(e.scenes().activeScene()->GetRootGameObjects().empty()) << "no half-made tree is left in the scene";
   h.Frame();
   EXPECT_EQ(h.errors(), 0);
-  EXPECT_TRUE(logged.empty()) << "no component callbacks ran on the abandoned tree";
-  Log::SetSink(previous);
+  EXPECT_TRUE(log.Lines().empty()) << "no component callbacks ran on the abandoned tree";
 }
 
 const std::string kRef =

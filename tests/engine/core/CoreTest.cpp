@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SmoothDamp.h"
 #include "engine/testing/Harness.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -332,12 +333,10 @@ class Thrower : public Component {
 };
 
 TEST_F(CoreTest, AComponentErrorIsLoggedAndTheFrameGoesOn) {
-  Log::SetMinimumLevel(LogLevel::Error);
-  auto previous = Log::SetSink([](LogLevel, std::string_view) {});
+  testsupport::LogCapture quiet(LogLevel::Error);
   e.CreateObject("Bad").AddComponent<Thrower>();
   Probe& p = e.CreateObject("Good").AddComponent<Probe>(&journal);
   h.Frames(2);
-  Log::SetSink(previous);
   EXPECT_EQ(p.updates, 2);
   EXPECT_EQ(h.errors(), 2);
 }

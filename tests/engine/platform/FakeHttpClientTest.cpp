@@ -91,5 +91,28 @@ TEST_F(FakeHttpClientTest, MisusedAnswersThrow) {
   EXPECT_TRUE(log_.empty());
 }
 
+// A program given no network client: every request fails at the next Poll, in order;
+// one cancelled meanwhile, even by an earlier callback, is never answered.
+TEST(OfflineHttpClientTest, EveryRequestFailsAtTheNextPollAndCancelsHold) {
+  OfflineHttpClient http;
+  std::vector<std::string> heard;
+  HttpRequestId third = 0;
+  http.Post("http://127.0.0.1:1/a", {{"k", "v"}}, {}, [&](const HttpResponse& r) {
+    heard.push_back("a:" + std::to_string(r.isNetworkError) + ":" + r.error);
+    http.Cancel(third);
+    http.Get("c", {}, [&](const HttpResponse&) { heard.push_back("later"); });
+  });
+  http.Get("b", {}, [&](const HttpResponse& r) { heard.push_back("b:" + std::to_string(r.isNetworkError)); });
+  third = http.Get("never", {}, [&](const HttpResponse&) { heard.push_back("cancelled"); });
+  EXPECT_EQ(http.PendingCount(), 3u);
+  EXPECT_TRUE(heard.empty()) << "nothing is answered before a Poll";
+  http.Poll();
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:1:this program has no network client", "b:1"}));
+  EXPECT_EQ(http.PendingCount(), 1u);
+  http.Poll();
+  EXPECT_EQ(heard.back(), "later");
+  EXPECT_EQ(http.PendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

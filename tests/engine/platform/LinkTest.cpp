@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/null/NullBackend.h"
+#include "support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -38,15 +39,12 @@ TEST(LinkTest, OnlyWebAndStoreLinksMayOpen) {
 }
 
 TEST(LinkTest, ARefusedLinkNeverReachesTheSystemAndIsLoggedCutShort) {
-  std::vector<std::string> warnings;
-  Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Warning) warnings.emplace_back(m);
-  });
+  testsupport::LogCapture log;
   NullDevice device;
   const std::string hostile = "javascript:\x1b[2J" + std::string(10000, 'a');
   EXPECT_FALSE(device.OpenUrl(hostile));
   EXPECT_TRUE(device.OpenUrl("https://example.com/privacy"));
-  Log::SetSink(previous);
+  const std::vector<std::string> warnings = log.Exactly(LogLevel::Warning);
   EXPECT_EQ(device.openedUrls, std::vector<std::string>{"https://example.com/privacy"});
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_LT(warnings[0].size(), 400u);

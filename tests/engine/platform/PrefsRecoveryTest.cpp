@@ -12,6 +12,7 @@
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/OpenPrefsStore.h"
 #include "engine/platform/SqlitePrefs.h"
+#include "support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -32,12 +33,8 @@ class PrefsRecoveryTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "prefs-recovery-XXXXXX").string();
     dir = mkdtemp(pattern.data());
     file = dir / "prefs.db";
-    previous_ = Log::SetSink([this](LogLevel level, std::string_view m) {
-      if (level >= LogLevel::Warning) warnings.emplace_back(m);
-    });
   }
   ~PrefsRecoveryTest() override {
-    Log::SetSink(previous_);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -63,19 +60,16 @@ class PrefsRecoveryTest : public ::testing::Test {
   }
 
   fs::path dir, file;
-  std::vector<std::string> warnings;
-
- private:
-  Log::Sink previous_;
+  testsupport::LogCapture log;
 };
 
 TEST_F(PrefsRecoveryTest, AFileThatIsNotADatabaseIsMovedAsideForAFreshStore) {
   const std::string junk(4096, 'z');
   std::ofstream(file, std::ios::binary) << junk;
   ExpectFreshWorkingStore(OpenPrefsStore(file));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_THAT(warnings[0], HasSubstr("file is not a database"));
-  EXPECT_THAT(warnings[0], HasSubstr("kept as " + (dir / "prefs.db.damaged-").string()));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_THAT(log.Warnings()[0], HasSubstr("file is not a database"));
+  EXPECT_THAT(log.Warnings()[0], HasSubstr("kept as " + (dir / "prefs.db.damaged-").string()));
   const auto aside = Aside();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadAll(aside[0]), junk) << "kept for inspection as it was";
@@ -96,8 +90,8 @@ TEST_F(PrefsRecoveryTest, AMalformedStoreIsMovedAsideForAFreshStore) {
     f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
   }
   ExpectFreshWorkingStore(OpenPrefsStore(file));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_THAT(warnings[0], HasSubstr("malformed"));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_THAT(log.Warnings()[0], HasSubstr("malformed"));
   EXPECT_EQ(Aside().size(), 1u);
 }
 
@@ -105,8 +99,8 @@ TEST_F(PrefsRecoveryTest, AFolderInThePlaceOfTheStoreIsMovedAside) {
   fs::create_directories(file);
   std::ofstream(file / "inside.txt") << "someone's files";
   ExpectFreshWorkingStore(OpenPrefsStore(file));
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_THAT(warnings[0], HasSubstr("a folder is where"));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_THAT(log.Warnings()[0], HasSubstr("a folder is where"));
   const auto aside = Aside();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadAll(aside[0] / "inside.txt"), "someone's files");
@@ -120,8 +114,8 @@ TEST_F(PrefsRecoveryTest, AStoreThatCannotBeWrittenFallsBackToMemoryForTheRun) {
   prefs->SetInt("k", 1);
   prefs->Flush();
   EXPECT_EQ(prefs->GetInt("k"), 1);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_THAT(warnings[0], HasSubstr("kept for this run only"));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_THAT(log.Warnings()[0], HasSubstr("kept for this run only"));
   EXPECT_TRUE(Aside().empty());
 }
 
@@ -132,7 +126,7 @@ TEST_F(PrefsRecoveryTest, AGoodStoreIsOpenedAsItIs) {
   }
   std::unique_ptr<Prefs> prefs = OpenPrefsStore(file);
   EXPECT_EQ(prefs->GetInt("old"), 3);
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(log.Warnings().empty());
   EXPECT_TRUE(Aside().empty());
 }
 

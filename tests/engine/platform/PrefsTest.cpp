@@ -19,6 +19,7 @@
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SqlitePrefs.h"
+#include "support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -264,12 +265,12 @@ TEST_F(SqlitePrefsTest, AFailedFlushKeepsTheChangesForTheNextOne) {
   ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   std::vector<std::string> errors;
-  Log::Sink previous = Log::SetSink([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Error) errors.emplace_back(m);
-  });
-  p->SetInt("k", 2);
-  p->Flush();
-  Log::SetSink(previous);
+  {
+    testsupport::LogCapture log;
+    p->SetInt("k", 2);
+    p->Flush();
+    errors = log.Errors();
+  }
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(p->GetInt("k"), 2);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

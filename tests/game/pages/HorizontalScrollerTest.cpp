@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/pages/PageComponents.h"
+#include "support/LogCapture.h"
 
 using namespace ZelkProject;
 
@@ -45,16 +46,13 @@ class HorizontalScrollerTest : public ::testing::Test {
  protected:
   engine::Harness h;
   engine::Engine& e = h.engine();
-  std::vector<std::string> logged;
-  engine::Log::Sink previous;
+  testsupport::LogCapture log;
 
   void SetUp() override {
-    previous = engine::Log::SetSink([this](engine::LogLevel, std::string_view m) { logged.emplace_back(m); });
     RegisterPageComponents(e.Module<engine::ComponentRegistry>());
     e.CreateObject("UICamera").AddComponent<engine::Camera>().isMain = true;
     e.CreateObject("Canvas").AddComponent<engine::Canvas>();
   }
-  void TearDown() override { engine::Log::SetSink(previous); }
 
   HorizontalScroller& Make(const std::string& fields, bool withItems = true) {
     auto tpl = engine::Template::Parse(e.resources(), "test/strip", Strip(fields, withItems));
@@ -64,7 +62,7 @@ class HorizontalScrollerTest : public ::testing::Test {
   float PanelX() { return h.Get("Canvas/Strip/List").transform().localPosition().x; }
   engine::GameObject& Item(int i) { return h.Get("Canvas/Strip/List/Item_" + std::to_string(i)); }
   bool Logged(const std::string& part) {
-    for (auto& m : logged)
+    for (auto& m : log.Lines())
       if (m.find(part) != std::string::npos) return true;
     return false;
   }
@@ -103,7 +101,7 @@ TEST_F(HorizontalScrollerTest, ATemplateWithoutItemsOrCentreSaysSoInTheLog) {
   EXPECT_TRUE(Logged("No child content found, exiting.."));
   EXPECT_EQ(h.errors(), 0) << "a strip without items does nothing";
 
-  logged.clear();
+  log.Clear();
   Make("");
   EXPECT_TRUE(Logged("Center")) << "the missing centre marker is named";
 }

@@ -15,6 +15,7 @@
 #include "game/GameScene.h"
 #include "sdk/core/dbLocal.h"
 #include "support/AdsSdkRun.h"
+#include "support/LogCapture.h"
 
 namespace ZelkProject {
 namespace {
@@ -35,12 +36,8 @@ class DamagedStoreTest : public testing::TestWithParam<Damage> {
   DamagedStoreTest() {
     std::string pattern = (fs::temp_directory_path() / "damaged-store-XXXXXX").string();
     dir = mkdtemp(pattern.data());
-    previous_ = engine::Log::SetSink([this](engine::LogLevel level, std::string_view m) {
-      if (level >= engine::LogLevel::Warning && m.find("settings") != std::string_view::npos) warnings.emplace_back(m);
-    });
   }
   ~DamagedStoreTest() override {
-    engine::Log::SetSink(previous_);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -56,10 +53,14 @@ class DamagedStoreTest : public testing::TestWithParam<Damage> {
   }
 
   fs::path dir;
-  std::vector<std::string> warnings;
-
- private:
-  engine::Log::Sink previous_;
+  testsupport::LogCapture log;
+  // The warnings about the settings' store.
+  std::vector<std::string> SettingsWarnings() const {
+    std::vector<std::string> out;
+    for (const std::string& w : log.Warnings())
+      if (w.find("settings") != std::string::npos) out.push_back(w);
+    return out;
+  }
 };
 
 TEST_P(DamagedStoreTest, TheGameAndItsAdsStartWithEveryDefault) {
@@ -79,6 +80,7 @@ TEST_P(DamagedStoreTest, TheGameAndItsAdsStartWithEveryDefault) {
     EXPECT_FALSE(h.backend().audio.IsGroupMuted(engine::AudioGroup::Music)) << "music plays, as on a first launch";
     EXPECT_FALSE(h.backend().audio.IsGroupMuted(engine::AudioGroup::Effects));
     EXPECT_EQ(h.errors(), 0);
+    const std::vector<std::string> warnings = SettingsWarnings();
     ASSERT_EQ(warnings.size(), 1u) << "said once";
     EXPECT_THAT(warnings[0], ::testing::HasSubstr(d.warning));
   }

@@ -104,12 +104,15 @@ IMain* Main::Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engi
 
   // The request sender holds the device information, so it is made just before it.
   DevInfo::Create(engine.backend(), _packageName, _eStoreType);
+  // The program's one client; without one (tests of game code) there is no network.
+  std::shared_ptr<engine::HttpClient> http =
+      deployment.http ? deployment.http : std::make_shared<engine::OfflineHttpClient>();
   NetRequest::Create(_component, authToken,
                      Net::NetServices{.adsGet = adsGet,
                                       .devInfo = *DevInfo::_get(),
                                       .local = local,
                                       .config = deployment.config,
-                                      .http = deployment.http,
+                                      .http = http,
                                       .rateQuestionId = [] { return TRate::_QID; }});
 
   const std::string colour = ColorToText(_backgroundColor);

@@ -331,8 +331,7 @@ std::string TimerText(const TimerState& t) {
 
 std::string TransportText(const TransportState& n) {
   if (!n.exists) return "Transport: not started";
-  std::string out = n.addresses.empty() ? std::string("Transport: queue ") : "Transport to " + n.addresses + "\nqueue ";
-  out += std::to_string(n.queueLength);
+  std::string out = "Transport: queue " + std::to_string(n.queueLength);
   std::string flying;
   for (const auto& c : n.inFlight) flying += (flying.empty() ? "" : ", ") + c;
   out += ", on the wire: " + (flying.empty() ? std::string("nothing") : flying);
@@ -341,6 +340,7 @@ std::string TransportText(const TransportState& n) {
     std::snprintf(buf, sizeof buf, "%.1f", n.retryIn);
     out += ", retry in " + std::string(buf) + " s";
   }
+  if (!n.addresses.empty()) out += "\nservers: " + n.addresses;
   for (const auto& r : n.lastRequests) {
     char at[32];
     std::snprintf(at, sizeof at, "%7.1f", r.time);

@@ -84,17 +84,21 @@ run_whole() {
   for p in build/test/tests/*_tests; do
     [ -x "$p" ] || continue
     name=$(basename "$p")
-    ( cd build/test && "tests/$name" --gtest_brief=1 > "whole/$name.log" 2>&1 &&
-      "tests/$name" --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$WHOLE_SEED > "whole/$name.shuffled.log" 2>&1 ) &
+    ( cd build/test && "tests/$name" --gtest_brief=1 > "whole/$name.log" 2>&1 ) &
     pids+=($!)
     names+=("$name")
+    ( cd build/test &&
+      "tests/$name" --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$WHOLE_SEED > "whole/$name.shuffled.log" 2>&1 ) &
+    pids+=($!)
+    names+=("$name (shuffled)")
   done
   for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then
-      echo "== whole and shuffled: ${names[$i]} passed"
+      echo "== run whole: ${names[$i]} passed"
     else
-      echo "== whole and shuffled: ${names[$i]} FAILED (seed $WHOLE_SEED); see $dir/${names[$i]}*.log"
-      grep -h -E '^\[  FAILED  \]' "$dir/${names[$i]}".*log "$dir/${names[$i]}.log" 2>/dev/null | sort -u | head -20
+      name=${names[$i]%% *}
+      echo "== run whole: ${names[$i]} FAILED (shuffle seed $WHOLE_SEED); see $dir/$name*.log"
+      grep -h -E '^\[  FAILED  \]' "$dir/$name".*log "$dir/$name.log" 2>/dev/null | sort -u | head -20
       rc=1
     fi
   done

@@ -1,6 +1,7 @@
 #include "game/GameRegistration.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

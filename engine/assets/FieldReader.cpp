@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/Instantiation.h"
 
@@ -43,9 +44,18 @@ void FieldReader::CheckAllRead() const {
     if (!read_[i]) throw TemplateError(component_.fields[i].where + ": unknown field of " + component_.type);
 }
 
-void FieldReader::ExpectArray(const At& at) {
-  if (!at.value.is_array()) Throw(at, "expected an array");
+bool FieldReader::IsNull(const At& at) { return at.value.is_null(); }
+
+const std::string* FieldReader::String(const At& at) {
+  return at.value.is_string() ? &at.value.get_ref<const std::string&>() : nullptr;
 }
+
+std::size_t FieldReader::ArraySize(const At& at) {
+  if (!at.value.is_array()) Throw(at, "expected an array");
+  return at.value.size();
+}
+
+FieldReader::At FieldReader::Element(const At& at, std::size_t i) { return {at.value[i], at.field, static_cast<int>(i)}; }
 
 void FieldReader::Parse(const At& at, bool& out) {
   if (!at.value.is_boolean()) Throw(at, "expected true or false");

@@ -30,7 +30,7 @@
 #include <glm/glm.hpp>
 #include <initializer_list>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -87,7 +87,7 @@ class FieldReader final {
   bool ReadReference(std::string_view key, std::function<void(T&)> assign) {
     const TemplateField* f = Take(key);
     if (!f) return false;
-    ParseReference<T>({f->value, *f, -1}, [assign = std::move(assign)](T& target) { assign(target); });
+    ParseReference<T>({*f->value, *f, -1}, [assign = std::move(assign)](T& target) { assign(target); });
     return true;
   }
   template <class T>
@@ -99,7 +99,7 @@ class FieldReader final {
   bool Read(std::string_view key, E& out, EnumNames<E> names) {
     const TemplateField* f = Take(key);
     if (!f) return false;
-    ParseEnum({f->value, *f, -1}, out, names);
+    ParseEnum({*f->value, *f, -1}, out, names);
     return true;
   }
   template <class E>
@@ -107,10 +107,9 @@ class FieldReader final {
   bool Read(std::string_view key, std::vector<E>& out, EnumNames<E> names) {
     const TemplateField* f = Take(key);
     if (!f) return false;
-    At at{f->value, *f, -1};
-    ExpectArray(at);
-    out.assign(f->value.size(), E{});
-    for (std::size_t i = 0; i < out.size(); ++i) ParseEnum({f->value[i], *f, static_cast<int>(i)}, out[i], names);
+    const At at{*f->value, *f, -1};
+    out.assign(ArraySize(at), E{});
+    for (std::size_t i = 0; i < out.size(); ++i) ParseEnum(Element(at, i), out[i], names);
     return true;
   }
 
@@ -118,7 +117,7 @@ class FieldReader final {
   // counts as read.
   const nlohmann::json* Raw(std::string_view key) {
     const TemplateField* f = Take(key);
-    return f ? &f->value : nullptr;
+    return f ? f->value.get() : nullptr;
   }
   // The caller's own complaint about a field: an Error naming the file and place.
   [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
@@ -138,13 +137,17 @@ class FieldReader final {
   const TemplateField* Find(std::string_view key) const;
   const TemplateField* Take(std::string_view key);
   [[noreturn]] static void Throw(const At& at, std::string_view message);
-  static void ExpectArray(const At& at);
+  // The JSON of a value, asked here so this header needs no more than its declaration.
+  static bool IsNull(const At& at);
+  static const std::string* String(const At& at);  // null when it is no string
+  static std::size_t ArraySize(const At& at);      // the engine's error when it is no array
+  static At Element(const At& at, std::size_t i);
 
   template <class T>
   bool ReadAny(std::string_view key, T& out) {
     const TemplateField* f = Take(key);
     if (!f) return false;
-    Parse({f->value, *f, -1}, out);
+    Parse({*f->value, *f, -1}, out);
     return true;
   }
 
@@ -158,13 +161,14 @@ class FieldReader final {
   void Parse(const At& at, Color& out);
   template <class T>
   void Parse(const At& at, std::shared_ptr<const T>& out) {
-    if (at.value.is_null()) {
+    if (IsNull(at)) {
       out = nullptr;
       return;
     }
-    if (!at.value.is_string()) Throw(at, "expected a resource path");
+    const std::string* path = String(at);
+    if (!path) Throw(at, "expected a resource path");
     try {
-      out = resources().template LoadRequired<T>(at.value.template get_ref<const std::string&>());
+      out = resources().template LoadRequired<T>(*path);
     } catch (const Error& e) {
       Throw(at, e.what());
     }
@@ -176,8 +180,8 @@ class FieldReader final {
   }
   template <class T, class Assign>
   void ParseReference(const At& at, Assign assign) {
-    if (at.value.is_null()) return;
-    if (!at.value.is_string()) Throw(at, "expected an object path");
+    if (IsNull(at)) return;
+    if (!String(at)) Throw(at, "expected an object path");
     if constexpr (std::is_same_v<T, GameObject>) {
       Defer(at, [assign = std::move(assign)](GameObject& target) {
         assign(target);
@@ -198,17 +202,15 @@ class FieldReader final {
   template <class T>
   void Parse(const At& at, std::vector<T>& out) {
     static_assert(!std::is_same_v<T, bool>, "use std::vector<int> or a fixed set of bool fields");
-    ExpectArray(at);
     out.clear();
-    out.resize(at.value.size());
-    for (std::size_t i = 0; i < out.size(); ++i) Parse({at.value[i], at.field, static_cast<int>(i)}, out[i]);
+    out.resize(ArraySize(at));
+    for (std::size_t i = 0; i < out.size(); ++i) Parse(Element(at, i), out[i]);
   }
   template <class E>
   void ParseEnum(const At& at, E& out, EnumNames<E> names) {
-    if (at.value.is_string()) {
-      const auto& s = at.value.template get_ref<const std::string&>();
+    if (const std::string* s = String(at)) {
       for (auto& [name, value] : names)
-        if (name == s) {
+        if (name == *s) {
           out = value;
           return;
         }

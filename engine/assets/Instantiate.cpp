@@ -1,5 +1,7 @@
 #include "engine/assets/Instantiate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiation.h"
 #include "engine/assets/Resources.h"
@@ -53,7 +55,8 @@ std::unique_ptr<GameObject> Instantiation::Build() {
 }
 
 const std::string& Instantiation::Reference::Path() const {
-  return (index < 0 ? field->value : field->value[index]).get_ref<const std::string&>();
+  const nlohmann::json& value = *field->value;
+  return (index < 0 ? value : value[index]).get_ref<const std::string&>();
 }
 
 std::string Instantiation::Reference::Where() const {

@@ -114,7 +114,7 @@ class TemplateParser {
   std::vector<TemplateField> Fields(const json& j, const std::string& at, const std::string& where) const {
     if (!j.is_object()) Fail(at, "expected an object of field values");
     std::vector<TemplateField> out;
-    for (auto& [key, value] : j.items()) out.push_back({key, value, where + "." + key, 0});
+    for (auto& [key, value] : j.items()) out.push_back({key, std::make_shared<const json>(value), where + "." + key, 0});
     return out;
   }
 

@@ -4,7 +4,7 @@
 // instantiated any number of times. The file format is described in TEMPLATES.md.
 #include <glm/glm.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -20,9 +20,9 @@ inline constexpr int kMaxTemplateDepth = 200;
 // and which template root its object references are relative to.
 struct TemplateField {
   std::string key;
-  nlohmann::json value;
-  std::string where;  // "cars/base.json: children[2].components[0] (Image).color"
-  int scope = 0;      // index of the node that is the root of the file that wrote it
+  std::shared_ptr<const nlohmann::json> value;  // never null
+  std::string where;                            // "cars/base.json: children[2].components[0] (Image).color"
+  int scope = 0;                                // index of the node that is the root of the file that wrote it
 };
 
 struct TemplateComponent {

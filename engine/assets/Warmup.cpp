@@ -69,7 +69,7 @@ void Warmup::AddTemplate(std::string_view path) {
   auto source = resources_.LoadRequired<Template>(path);
   for (const TemplateNode& node : source->nodes())
     for (const TemplateComponent& component : node.components)
-      for (const TemplateField& field : component.fields) Strings(field.value, [&](const std::string& s) { AddPicture(s); });
+      for (const TemplateField& field : component.fields) Strings(*field.value, [&](const std::string& s) { AddPicture(s); });
 }
 
 void Warmup::AddObject(GameObject& root) {

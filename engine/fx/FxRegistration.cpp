@@ -1,5 +1,7 @@
 #include "engine/fx/FxRegistration.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Sprite.h"
 #include "engine/fx/ParticleSystem.h"

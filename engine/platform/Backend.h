@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Texture.h"
 #include "engine/platform/Input.h"
 
 namespace engine {
@@ -14,6 +13,7 @@ namespace engine {
 struct DrawList;
 class AudioMixer;
 class Device;
+class Texture;
 
 class Backend {
  public:
@@ -31,9 +31,7 @@ class Backend {
   virtual double Now() = 0;
   // Gets a picture ready to be drawn (decoded, and uploaded where the renderer keeps a
   // copy of its own) ahead of its first draw.
-  virtual void Prepare(const Texture& texture) {
-    if (!texture.released()) texture.Decode();
-  }
+  virtual void Prepare(const Texture& texture);
   // Writes the last presented frame as PNG; false when the backend cannot.
   virtual bool SaveScreenshot(const std::string& /*path*/) { return false; }
 };

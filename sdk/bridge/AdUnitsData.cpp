@@ -1,5 +1,6 @@
 #include "sdk/bridge/AdUnitsData.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 

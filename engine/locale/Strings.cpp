@@ -3,7 +3,6 @@
 #include <gettext-po.h>
 
 #include <array>
-#include <stdexcept>
 #include <vector>
 
 #include "engine/assets/Resources.h"
@@ -21,17 +20,12 @@ constexpr std::array<const char*, static_cast<std::size_t>(SystemLanguage::Unkno
     "it", "ja", "ko", "lv", "lt", "nb", "pl", "pt", "ro", "ru", "hr", "sk", "sl", "es",    "sv",    "th", "tr", "uk", "vi", "zh_CN", "zh_TW",
 }};
 
-// The reader's complaints, gathered while it reads one file. It calls back from C:
-// the handler only records, except for a fatal error, after which the library must
-// not go on (its rule), so that one leaves by an exception.
-struct Complaints {
-  std::vector<std::string> lines;
-};
-thread_local Complaints* tCollect = nullptr;
-
-struct FatalRead : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// The reader's complaints, gathered while it reads one file. It calls back from C, so
+// the handler only records. The library asks a handler not to return from a fatal
+// error; the one it raises while reading (when errors were found) is its last word on
+// the file, and returning from it lets it free what it read, where unwinding through
+// it from here would not.
+thread_local std::vector<std::string>* tComplaints = nullptr;
 
 std::string Where(const char* file, std::size_t line) {
   std::string w = file ? file : "";
@@ -40,16 +34,13 @@ std::string Where(const char* file, std::size_t line) {
 }
 
 void OnXError(int severity, po_message_t, const char* file, std::size_t line, std::size_t, int, const char* text) {
-  const std::string what = Where(file, line) + ": " + (text ? text : "unreadable");
-  if (severity == PO_SEVERITY_FATAL_ERROR) throw FatalRead(what);
-  if (severity == PO_SEVERITY_ERROR && tCollect) tCollect->lines.push_back(what);
+  if (severity != PO_SEVERITY_WARNING && tComplaints)
+    tComplaints->push_back(Where(file, line) + ": " + (text ? text : "unreadable"));
 }
 
 void OnXError2(int severity, po_message_t m1, const char* f1, std::size_t l1, std::size_t c1, int ml1, const char* t1,
                po_message_t, const char* f2, std::size_t l2, std::size_t, int, const char* t2) {
-  OnXError(severity == PO_SEVERITY_FATAL_ERROR ? PO_SEVERITY_ERROR : severity, m1, f1, l1, c1, ml1,
-           (std::string(t1 ? t1 : "") + " " + Where(f2, l2) + ": " + (t2 ? t2 : "")).c_str());
-  if (severity == PO_SEVERITY_FATAL_ERROR) throw FatalRead(Where(f1, l1) + ": " + (t1 ? t1 : ""));
+  OnXError(severity, m1, f1, l1, c1, ml1, (std::string(t1 ? t1 : "") + " " + Where(f2, l2) + ": " + (t2 ? t2 : "")).c_str());
 }
 
 constexpr po_xerror_handler kHandler{OnXError, OnXError2};
@@ -64,18 +55,14 @@ struct PoFile {
 }  // namespace
 
 StringTable StringTable::Read(const std::filesystem::path& file) {
-  Complaints complaints;
-  tCollect = &complaints;
+  std::vector<std::string> complaints;
+  tComplaints = &complaints;
   PoFile po;
-  try {
-    po.file = po_file_read(file.c_str(), &kHandler);
-  } catch (const FatalRead& e) {
-    tCollect = nullptr;
-    throw Error("cannot read the catalogue " + std::string(e.what()));
-  }
-  tCollect = nullptr;
+  po.file = po_file_read(file.c_str(), &kHandler);
+  tComplaints = nullptr;
+  // The first complaint names the place; the later ones follow from it.
+  if (!complaints.empty()) throw Error("cannot read the catalogue " + complaints.front());
   if (!po.file) throw Error("cannot read the catalogue " + file.string());
-  if (!complaints.lines.empty()) throw Error("cannot read the catalogue " + complaints.lines.front());
 
   StringTable table;
   po_message_iterator_t it = po_message_iterator(po.file, nullptr);

@@ -70,8 +70,11 @@ StringTable StringTable::Read(const std::filesystem::path& file) {
     const char* id = po_message_msgid(m);
     const char* str = po_message_msgstr(m);
     // The header (empty identifier) describes the file; it is no text of the app's.
-    if (!id || !*id || !str || !*str || po_message_is_fuzzy(m) || po_message_is_obsolete(m)) continue;
-    table.entries_.emplace(id, str);
+    if (!id || !*id || po_message_is_obsolete(m)) continue;
+    if (!str || !*str || po_message_is_fuzzy(m))
+      table.untranslated_.emplace_back(id);
+    else
+      table.entries_.emplace(id, str);
   }
   po_message_iterator_free(it);
   return table;

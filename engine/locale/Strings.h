@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -30,9 +31,13 @@ class StringTable final {
   // The translation, or null when the catalogue has none.
   const std::string* Find(std::string_view english) const;
   const Entries& entries() const { return entries_; }
+  // The texts the file lists without a translation to show (empty or fuzzy), in file
+  // order: a template catalogue (.pot) lists every text here.
+  const std::vector<std::string>& untranslated() const { return untranslated_; }
 
  private:
   Entries entries_;
+  std::vector<std::string> untranslated_;
 };
 
 // The catalogue name of a system-language number (engine::SystemLanguage): "de" for

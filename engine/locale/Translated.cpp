@@ -19,7 +19,9 @@ void Translated::LateUpdate() {
 
 void Translated::Apply() {
   Text* text = gameObject().GetComponent<Text>();
-  if (!text) return;
+  // No English text: the caption is the code's to set (a shared part whose text
+  // each use fills in).
+  if (!text || english.empty()) return;
   Strings& strings = engine().Module<Strings>();
   text->text = strings.Get(english);
   generation_ = strings.generation();

@@ -12,7 +12,8 @@ class ComponentRegistry;
 
 class Translated final : public Component {
  public:
-  // The English text; taken from the Text when the template leaves it empty.
+  // The English text; taken from the Text when the template leaves it empty. With
+  // none at all the component leaves the Text to whoever sets it.
   std::string english;
 
   void Awake() override;

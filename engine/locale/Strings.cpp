@@ -170,3 +170,7 @@ const StringTable* Strings::Catalogue(int systemLanguage) {
 }
 
 }  // namespace engine
+
+// gettext's catalogue reader (0.21) keeps the name of every file it reads: a few bytes
+// per language, read once per run. Leak checks in sanitised builds leave its memory out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }

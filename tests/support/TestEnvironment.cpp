@@ -14,6 +14,3 @@ const bool kTestEnvironment = [] {
 
 }  // namespace
 
-// gettext's catalogue reader keeps the name of a file it could not read (0.21): a few
-// bytes per broken catalogue, which the tests of broken catalogues make on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }

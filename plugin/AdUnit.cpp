@@ -171,7 +171,8 @@ void DesktopAdUnit::Load(const std::string& identifierOrData, int ruleIdOrLevel)
   } else if (context_->draws.Fills(at.fill)) {
     loaded = true;
     if (network_.number == 1 || network_.number == 2)
-      offer_ = {Tr(context_->engine, "A friendly test ad"), Tr(context_->engine, "from the maker's own channel"), -1, "house-" + std::to_string(ruleId_)};
+      offer_ = {Tr(context_->engine, "A friendly test ad"), Tr(context_->engine, "from the maker's own channel"), -1,
+                "house-" + std::to_string(ruleId_)};
   } else {
     code = context_->draws.FailCode(fill.failCodes);
     message = FailureText(code);
@@ -198,7 +199,8 @@ void DesktopAdUnit::Finish(bool loaded, int code, const std::string& message) {
 
 std::string DesktopAdUnit::Describe() const {
   std::string network = NetworkKey(network_.member);
-  if (IsOwnNetwork(network_.number) || kind_ == AdKind::GameTop) return network + " \u00b7 " + engine::FormatText(Tr(context_->engine, "rule %d"), {std::to_string(ruleId_)});
+  if (IsOwnNetwork(network_.number) || kind_ == AdKind::GameTop)
+    return network + " \u00b7 " + engine::FormatText(Tr(context_->engine, "rule %d"), {std::to_string(ruleId_)});
   return network + " \u00b7 " + Tr(context_->engine, kLevelNames[level_]);
 }
 
@@ -291,7 +293,8 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
   body.transform().SetLocalPosition({0, -4, 0});
   const float top = kCardSize.y / 2;
   ui::TestBadge(card, {-kCardSize.x / 2 + 90, top - 44});
-  ui::Label(card, "Title", Tr(context_->engine, reward ? "Test rewarded ad" : "Test interstitial"), 40, ui::kWhite, {560, 60}, {0, top - 44}, true);
+  ui::Label(card, "Title", Tr(context_->engine, reward ? "Test rewarded ad" : "Test interstitial"), 40, ui::kWhite, {560, 60},
+            {0, top - 44}, true);
   // The header band behind the title.
   engine::GameObject& band = ui::Box(card, "Header", {kCardSize.x, 88}, {0, top - 44}, frame);
   band.transform().SetSiblingIndex(1);
@@ -358,8 +361,7 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
     if (!soundRef) return;
     context->videoVolume = context->videoVolume > 0 ? 0 : 100;
     if (auto* label = soundRef->transform().Find("Label"))
-      if (auto* t = label->gameObject().GetComponent<engine::Text>())
-        t->text = context->videoVolume > 0 ? soundOn : soundOff;
+      if (auto* t = label->gameObject().GetComponent<engine::Text>()) t->text = context->videoVolume > 0 ? soundOn : soundOff;
     if (context->videoVolumeChanged) context->videoVolumeChanged(context->videoVolume);
   });
 }

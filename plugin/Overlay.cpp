@@ -87,7 +87,8 @@ engine::Button& PushButton(engine::GameObject& parent, const std::string& name, 
 
 void TestBadge(engine::GameObject& parent, glm::vec2 at, float scale) {
   engine::GameObject& badge = Box(parent, "TestAdBadge", glm::vec2(118, 40) * scale, at, kPink);
-  Label(badge, "Label", parent.engine().Module<engine::Strings>().Get("TEST AD"), 22 * scale, kWhite, glm::vec2(118, 40) * scale, {0, 0}, true);
+  Label(badge, "Label", parent.engine().Module<engine::Strings>().Get("TEST AD"), 22 * scale, kWhite, glm::vec2(118, 40) * scale,
+        {0, 0}, true);
 }
 
 }  // namespace ui

@@ -16,8 +16,9 @@ namespace {
 
 // ISO 639-1 codes in the order of SystemLanguage.
 constexpr std::array<const char*, static_cast<std::size_t>(SystemLanguage::Unknown)> kCodes{{
-    "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi",    "fr",    "de", "el", "he", "hu", "is", "id",
-    "it", "ja", "ko", "lv", "lt", "nb", "pl", "pt", "ro", "ru", "hr", "sk", "sl", "es",    "sv",    "th", "tr", "uk", "vi", "zh_CN", "zh_TW",
+    "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo",    "fi",
+    "fr", "de", "el", "he", "hu", "is", "id", "it", "ja", "ko", "lv", "lt", "nb",    "pl",
+    "pt", "ro", "ru", "hr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi", "zh_CN", "zh_TW",
 }};
 
 // The reader's complaints, gathered while it reads one file. It calls back from C, so

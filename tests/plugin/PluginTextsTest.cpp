@@ -64,8 +64,7 @@ TEST_F(PluginTextsTest, TheQuitAndRateDialogsSpeakTheLanguageTheyAreGiven) {
       {"AppQuitTry", kEnglish, "QuitDialog/Card/Body/Title", "Leave the game?", "QuitDialog/Card/Body/Yes/Label", "Yes"},
       // A language without a catalogue: English.
       {"AppQuitTry", 22, "QuitDialog/Card/Body/Title", "Leave the game?", "QuitDialog/Card/Body/No/Label", "No"},
-      {"RateApp", kPolish, "RateDialog/Card/Body/Title", "Podoba ci się ta gra?", "RateDialog/Card/Body/Later/Label",
-       "Później"},
+      {"RateApp", kPolish, "RateDialog/Card/Body/Title", "Podoba ci się ta gra?", "RateDialog/Card/Body/Later/Label", "Później"},
       {"RateApp", kRussian, "RateDialog/Card/Body/Line", "Нажми на звезду, чтобы оценить её", "RateDialog/Card/Body/Later/Label",
        "Позже"},
   };

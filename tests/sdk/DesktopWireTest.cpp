@@ -55,10 +55,10 @@ TEST(DesktopWireTest, AScriptedRunSendsTheMakeDesktopAndNothingOfTheComputersNam
 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (std::string var : {"ZELK_URL_QURATOR=" + server.Url("/q"), "ZELK_URL_QURATOR_RESERVE=" + server.Url("/r"),
-                          "ZELK_URL_SESSION=" + server.Url("/s"), "ZELK_URL_EVENT=" + server.Url("/e"),
-                          "ZELK_URL_CRASH_REPORT=" + server.Url("/c"), "ZELK_DATA_DIR=" + dir.string(),
-                          std::string("SDL_VIDEODRIVER=dummy"), std::string("SDL_AUDIODRIVER=dummy")})
+  for (std::string var :
+       {"ZELK_URL_QURATOR=" + server.Url("/q"), "ZELK_URL_QURATOR_RESERVE=" + server.Url("/r"),
+        "ZELK_URL_SESSION=" + server.Url("/s"), "ZELK_URL_EVENT=" + server.Url("/e"), "ZELK_URL_CRASH_REPORT=" + server.Url("/c"),
+        "ZELK_DATA_DIR=" + dir.string(), std::string("SDL_VIDEODRIVER=dummy"), std::string("SDL_AUDIODRIVER=dummy")})
     env.push_back(var);
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
@@ -92,7 +92,8 @@ TEST(DesktopWireTest, AScriptedRunSendsTheMakeDesktopAndNothingOfTheComputersNam
       EXPECT_EQ(*make, "desktop") << r.path;
     }
     for (const auto& [name, value] : r.form)
-      for (const std::string& p : personal) EXPECT_EQ(value.find(p), std::string::npos) << r.path << " " << name << " holds " << p;
+      for (const std::string& p : personal)
+        EXPECT_EQ(value.find(p), std::string::npos) << r.path << " " << name << " holds " << p;
   }
   EXPECT_GT(withMake, 0) << requests.size() << " requests, none with a make";
 }

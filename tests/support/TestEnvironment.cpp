@@ -13,4 +13,3 @@ const bool kTestEnvironment = [] {
 }();
 
 }  // namespace
-

@@ -34,7 +34,7 @@ class StringsTest : public AssetFixture {
 TEST_F(StringsTest, WhatACatalogueLacksIsShownInEnglish) {
   German(
       "msgid \"Music\"\nmsgstr \"Musik\"\n\n"
-      "msgid \"Sounds\"\nmsgstr \"\"\n\n"                    // not translated yet
+      "msgid \"Sounds\"\nmsgstr \"\"\n\n"                      // not translated yet
       "#, fuzzy\nmsgid \"Language\"\nmsgstr \"Sprache?\"\n\n"  // a guess waiting for review
       "#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n");                // obsolete
   struct Case {
@@ -66,9 +66,9 @@ TEST_F(StringsTest, EscapesAndTextsOverSeveralLinesReadAsWritten) {
 
 TEST_F(StringsTest, ABrokenCatalogueIsAnErrorNamingItsLine) {
   const char* broken[] = {
-      "msgid \"Music\"\nmsgstr \"Musik\n",                              // unterminated quote
+      "msgid \"Music\"\nmsgstr \"Musik\n",                                     // unterminated quote
       "msgid \"Music\"\nmsgstr \"Musik\"\n\nmsgid \"Music\"\nmsgstr \"X\"\n",  // the same text twice
-      "msgid \"Music\"\n",                                              // no translation line
+      "msgid \"Music\"\n",                                                     // no translation line
   };
   for (const char* body : broken) {
     German(body);
@@ -102,10 +102,8 @@ TEST(FormatTextTest, PlaceholdersTakeTheValuesInOrder) {
     std::initializer_list<std::string_view> values;
     const char* out;
   } cases[] = {
-      {"Close in %d", {"3"}, "Close in 3"},
-      {"%d sn sonra kapat", {"3"}, "3 sn sonra kapat"},
-      {"%s · %d", {"a", "2"}, "a · 2"},
-      {"100%% %d", {"5"}, "100% 5"},
+      {"Close in %d", {"3"}, "Close in 3"}, {"%d sn sonra kapat", {"3"}, "3 sn sonra kapat"},
+      {"%s · %d", {"a", "2"}, "a · 2"},     {"100%% %d", {"5"}, "100% 5"},
       {"%d and %d", {"1"}, "1 and "},  // a missing value leaves nothing
       {"trailing %", {}, "trailing %"},
   };
@@ -116,10 +114,17 @@ TEST(CatalogueCodeTest, LanguagesByTheEngineNumbering) {
   struct Case {
     SystemLanguage language;
     const char* code;
-  } cases[] = {{SystemLanguage::English, "en"},   {SystemLanguage::German, "de"},       {SystemLanguage::Portuguese, "pt"},
-               {SystemLanguage::Russian, "ru"},   {SystemLanguage::Turkish, "tr"},      {SystemLanguage::Dutch, "nl"},
-               {SystemLanguage::Polish, "pl"},    {SystemLanguage::Czech, "cs"},        {SystemLanguage::Ukrainian, "uk"},
-               {SystemLanguage::Afrikaans, "af"}, {SystemLanguage::ChineseTraditional, "zh_TW"},
+  } cases[] = {{SystemLanguage::English, "en"},
+               {SystemLanguage::German, "de"},
+               {SystemLanguage::Portuguese, "pt"},
+               {SystemLanguage::Russian, "ru"},
+               {SystemLanguage::Turkish, "tr"},
+               {SystemLanguage::Dutch, "nl"},
+               {SystemLanguage::Polish, "pl"},
+               {SystemLanguage::Czech, "cs"},
+               {SystemLanguage::Ukrainian, "uk"},
+               {SystemLanguage::Afrikaans, "af"},
+               {SystemLanguage::ChineseTraditional, "zh_TW"},
                {SystemLanguage::Unknown, "en"}};
   for (const Case& c : cases) EXPECT_EQ(CatalogueCode(static_cast<int>(c.language)), c.code);
   EXPECT_EQ(CatalogueCode(-1), "en");
@@ -127,7 +132,8 @@ TEST(CatalogueCodeTest, LanguagesByTheEngineNumbering) {
 
 TEST_F(StringsTest, ATranslatedTextFollowsTheAppsLanguageWhileOnScreen) {
   German("msgid \"Music\"\nmsgstr \"Musik\"\n");
-  Write("label.json", R"({"name": "Label", "components": [{"type": "Text", "fields": {"text": "Music"}}, {"type": "Translated"}]})");
+  Write("label.json",
+        R"({"name": "Label", "components": [{"type": "Text", "fields": {"text": "Music"}}, {"type": "Translated"}]})");
   strings.SetLanguage(kEnglish);
   GameObject& label = Instantiate(e, "label");
   h.Frame();

@@ -132,21 +132,22 @@ std::string Strings::Get(int systemLanguage, std::string_view english) {
 }
 
 std::string Strings::GetDocument(int systemLanguage, std::string_view english) {
+  // Only the paragraphs change; the empty lines between them and the file's last line
+  // break stay as they are.
   std::string out;
   std::size_t at = 0;
-  while (at <= english.size()) {
+  while (at < english.size()) {
     std::size_t end = english.find("\n\n", at);
     if (end == std::string_view::npos) end = english.size();
     std::string_view paragraph = english.substr(at, end - at);
-    // A file's last line break belongs to no paragraph.
-    while (!paragraph.empty() && paragraph.back() == '\n') paragraph.remove_suffix(1);
-    if (!out.empty()) out += "\n\n";
-    out += Get(systemLanguage, paragraph);
-    at = end + 2;
-    // Further empty lines between paragraphs are no paragraphs of their own.
-    while (at < english.size() && english[at] == '\n') ++at;
+    const std::size_t textEnd = paragraph.find_last_not_of('\n') + 1;  // 0 when only line breaks
+    out += Get(systemLanguage, paragraph.substr(0, textEnd));
+    out += paragraph.substr(textEnd);
+    std::size_t next = english.find_first_not_of('\n', end);
+    if (next == std::string_view::npos) next = english.size();
+    out += english.substr(end, next - end);
+    at = next;
   }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
 

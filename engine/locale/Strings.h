@@ -65,7 +65,8 @@ class Strings final : public EngineModule {
   std::string Get(int systemLanguage, std::string_view english);
   // A long text (the policy, the terms) paragraph by paragraph: paragraphs are
   // separated by an empty line and each is a message of its own, as translators
-  // handle documents, so a paragraph not yet translated stays English alone.
+  // handle documents, so a paragraph not yet translated stays English alone. The
+  // empty lines themselves are kept as they are.
   std::string GetDocument(int systemLanguage, std::string_view english);
 
   // The language's catalogue, read once from the asset tree; null for English, or

@@ -89,10 +89,13 @@ TEST_F(StringsTest, DocumentsAreTranslatedParagraphByParagraph) {
       "msgid \"Title\"\nmsgstr \"Titel\"\n\n"
       "msgid \"First line\\nsecond line\"\nmsgstr \"Erste Zeile\\nzweite Zeile\"\n");
   // The middle paragraph has no translation: it alone stays English. Extra empty
-  // lines and the file's last line break make no paragraphs of their own.
+  // lines and the file's last line break make no paragraphs of their own, and stay.
   EXPECT_EQ(strings.GetDocument(kGerman, "Title\n\nNew paragraph\n\n\nFirst line\nsecond line\n"),
-            "Titel\n\nNew paragraph\n\nErste Zeile\nzweite Zeile");
-  EXPECT_EQ(strings.GetDocument(kEnglish, "Title\n\nBody\n"), "Title\n\nBody");
+            "Titel\n\nNew paragraph\n\n\nErste Zeile\nzweite Zeile\n");
+  // In English the document is the file, byte for byte.
+  for (const char* text : {"Title\n\nBody\n", "\nTitle\n\n\n", "One", ""})
+    EXPECT_EQ(strings.GetDocument(kEnglish, text), text) << text;
+  EXPECT_EQ(strings.GetDocument(kGerman, "Title"), "Titel");
   EXPECT_EQ(strings.GetDocument(kGerman, ""), "");
 }
 

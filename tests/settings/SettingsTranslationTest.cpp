@@ -139,7 +139,7 @@ TEST_F(SettingsTest, PickingALanguageTranslatesTheMenuAtOnceAndTheGateNextTime) 
   EXPECT_EQ(policy.substr(0, policy.find('\n')), "Политика конфиденциальности");
   EXPECT_NE(policy.find("- Make: производитель устройства"), std::string::npos);
   EXPECT_EQ(policy.find("Privacy"), std::string::npos) << "an English paragraph left";
-  EXPECT_EQ(Policy().mh_textScrollLink->text, "Политика конфиденциальности на сайте");
+  EXPECT_EQ(Policy().mh_textScrollLink->text, "Открыть на сайте");
 
   // The next visit opens behind a gate in Russian.
   Open();

@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   fonts-dejavu-core libfontconfig-dev
-  libglm-dev nlohmann-json3-dev
+  libglm-dev nlohmann-json3-dev libgettextpo-dev
   libcurl4-openssl-dev zlib1g-dev libsqlite3-dev libcpp-httplib-dev libpng-dev
   librsvg2-bin ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -8,6 +8,7 @@
 #include "sdk/core/Deployment.h"
 #include "sdktest/SdkTestScreen.h"
 #include "settings/SettingsScene.h"
+#include "settings/ZelkSetting.h"
 
 namespace app {
 
@@ -22,6 +23,9 @@ void RegisterScenes(engine::Engine& engine) {
   engine.scenes().Register(3, "SdkTest", Zelk::SdkTest::BuildSdkTestScene);
   // The engine's own sample scene stays reachable for checks of the engine alone.
   engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);
+  // Everything a person reads speaks the language the settings keep, from the first
+  // frame on (the test ads and the dialogs too), not only once the settings open.
+  Zelk::Setting::ZelkSetting::GetLanguage(engine);
 }
 
 void ConnectAdsSdk(engine::Engine& engine) {

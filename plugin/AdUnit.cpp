@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/locale/Strings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -24,7 +25,10 @@ nlohmann::json ReadObject(const std::string& text) {
   return nullptr;
 }
 
-constexpr const char* kLevelNames[] = {"low", "medium", "high"};
+constexpr const char* kLevelNames[] = {"low price", "medium price", "high price"};
+
+// A text of the test ads, in the app's language.
+std::string Tr(engine::Engine& engine, std::string_view english) { return engine.Module<engine::Strings>().Get(english); }
 constexpr float kBannerWidth = kBannerSize.x;
 constexpr float kBannerHeight = kBannerSize.y;
 constexpr glm::vec2 kGameTopSize{560, 132};
@@ -167,7 +171,8 @@ void DesktopAdUnit::Load(const std::string& identifierOrData, int ruleIdOrLevel)
   } else if (context_->draws.Fills(at.fill)) {
     loaded = true;
     if (network_.number == 1 || network_.number == 2)
-      offer_ = {"A friendly test ad", "from the maker's own channel", -1, "house-" + std::to_string(ruleId_)};
+      offer_ = {Tr(context_->engine, "A friendly test ad"), Tr(context_->engine, "from the maker's own channel"), -1,
+                "house-" + std::to_string(ruleId_)};
   } else {
     code = context_->draws.FailCode(fill.failCodes);
     message = FailureText(code);
@@ -194,8 +199,9 @@ void DesktopAdUnit::Finish(bool loaded, int code, const std::string& message) {
 
 std::string DesktopAdUnit::Describe() const {
   std::string network = NetworkKey(network_.member);
-  if (IsOwnNetwork(network_.number) || kind_ == AdKind::GameTop) return network + " \u00b7 rule " + std::to_string(ruleId_);
-  return network + " \u00b7 " + kLevelNames[level_] + " price";
+  if (IsOwnNetwork(network_.number) || kind_ == AdKind::GameTop)
+    return network + " \u00b7 " + engine::FormatText(Tr(context_->engine, "rule %d"), {std::to_string(ruleId_)});
+  return network + " \u00b7 " + Tr(context_->engine, kLevelNames[level_]);
 }
 
 void DesktopAdUnit::Show(int showTime) {
@@ -264,7 +270,7 @@ void DesktopAdUnit::BuildBanner() {
     if (auto unit = self.lock()) unit->Deliver([](engine::JavaObject& sdk) { sdk.Call("OnClicked"); });
   });
   ui::TestBadge(body.gameObject(), {-kBannerWidth / 2 + 76, 0});
-  ui::Label(body.gameObject(), "Title", "Test banner", 26, ui::kNavy, {380, 34}, {70, 13}, true);
+  ui::Label(body.gameObject(), "Title", Tr(context_->engine, "Test banner"), 26, ui::kNavy, {380, 34}, {70, 13}, true);
   ui::Label(body.gameObject(), "Network", Describe(), 20, ui::kNavy, {380, 26}, {70, -16});
   view_ = view;
 }
@@ -287,12 +293,13 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
   body.transform().SetLocalPosition({0, -4, 0});
   const float top = kCardSize.y / 2;
   ui::TestBadge(card, {-kCardSize.x / 2 + 90, top - 44});
-  ui::Label(card, "Title", reward ? "Test rewarded ad" : "Test interstitial", 40, ui::kWhite, {560, 60}, {0, top - 44}, true);
+  ui::Label(card, "Title", Tr(context_->engine, reward ? "Test rewarded ad" : "Test interstitial"), 40, ui::kWhite, {560, 60},
+            {0, top - 44}, true);
   // The header band behind the title.
   engine::GameObject& band = ui::Box(card, "Header", {kCardSize.x, 88}, {0, top - 44}, frame);
   band.transform().SetSiblingIndex(1);
   ui::Label(body.gameObject(), "Star", "\u2605", 150, ui::kSun, {300, 170}, {0, 40});
-  std::string line = offer_.title.empty() ? "A pretend ad for testing. Nothing to buy here!" : offer_.title;
+  std::string line = offer_.title.empty() ? Tr(context_->engine, "A pretend ad for testing. Nothing to buy here!") : offer_.title;
   ui::Label(body.gameObject(), "Line", line, 28, ui::kNavy, {780, 40}, {0, -80}, true);
   ui::Label(body.gameObject(), "Network", Describe(), 24, ui::kNavy, {780, 34}, {0, -120});
 
@@ -309,8 +316,9 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
     engine::Text& wait = ui::Label(card, "CloseIn", "", 22, ui::kWhite, {200, 40}, {kCardSize.x / 2 - 110, top - 44}, true);
     engine::Ref<engine::GameObject> closeRef(close.gameObject()), waitRef(wait.gameObject());
     countdown.remaining = static_cast<float>(std::max(0, showTime));
-    countdown.onTick = [&wait, waitRef](float left) {
-      if (waitRef) wait.text = "Close in " + std::to_string(static_cast<int>(std::ceil(left)));
+    const std::string closeIn = Tr(context_->engine, "Close in %d");
+    countdown.onTick = [&wait, waitRef, closeIn](float left) {
+      if (waitRef) wait.text = engine::FormatText(closeIn, {std::to_string(static_cast<int>(std::ceil(left)))});
     };
     countdown.onDone = [closeRef, waitRef] {
       if (closeRef) closeRef->SetActive(true);
@@ -328,13 +336,15 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
   engine::Text& left = ui::Label(body.gameObject(), "RewardIn", "", 26, ui::kNavy, {400, 36}, {0, -198}, true);
   engine::Ref<engine::GameObject> fillRef(fill), leftRef(left.gameObject());
   countdown.remaining = static_cast<float>(seconds);
-  countdown.onTick = [&left, &fill, leftRef, fillRef, seconds](float remaining) {
+  const std::string rewardIn = Tr(context_->engine, "Reward in %d s");
+  countdown.onTick = [&left, &fill, leftRef, fillRef, seconds, rewardIn](float remaining) {
     if (!leftRef || !fillRef) return;
-    left.text = "Reward in " + std::to_string(static_cast<int>(std::ceil(remaining))) + " s";
+    left.text = engine::FormatText(rewardIn, {std::to_string(static_cast<int>(std::ceil(remaining)))});
     fill.GetComponent<engine::RectTransform>()->sizeDelta.x = kBarWidth * (1 - remaining / seconds);
   };
-  countdown.onDone = [self, &left, leftRef] {
-    if (leftRef) left.text = "Reward earned! \u2605";
+  const std::string earned = Tr(context_->engine, "Reward earned!") + " \u2605";
+  countdown.onDone = [self, &left, leftRef, earned] {
+    if (leftRef) left.text = earned;
     auto unit = self.lock();
     if (!unit || unit->rewarded_) return;
     unit->rewarded_ = true;
@@ -343,15 +353,15 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
   countdown.onTick(countdown.remaining);
   // A video ad's sound switch; the plugin reports the volume it leaves.
   auto context = context_;
-  engine::Button& sound = ui::PushButton(card, "Sound", context->videoVolume > 0 ? "Sound: on" : "Sound: off", {180, 48},
+  const std::string soundOn = Tr(context_->engine, "Sound: on"), soundOff = Tr(context_->engine, "Sound: off");
+  engine::Button& sound = ui::PushButton(card, "Sound", context->videoVolume > 0 ? soundOn : soundOff, {180, 48},
                                          {-kCardSize.x / 2 + 116, -top + 40}, ui::kSky, nullptr, 22);
   engine::Ref<engine::GameObject> soundRef(sound.gameObject());
-  sound.onClick += engine::Delegate<void()>([context, soundRef] {
+  sound.onClick += engine::Delegate<void()>([context, soundRef, soundOn, soundOff] {
     if (!soundRef) return;
     context->videoVolume = context->videoVolume > 0 ? 0 : 100;
     if (auto* label = soundRef->transform().Find("Label"))
-      if (auto* t = label->gameObject().GetComponent<engine::Text>())
-        t->text = context->videoVolume > 0 ? "Sound: on" : "Sound: off";
+      if (auto* t = label->gameObject().GetComponent<engine::Text>()) t->text = context->videoVolume > 0 ? soundOn : soundOff;
     if (context->videoVolumeChanged) context->videoVolumeChanged(context->videoVolume);
   });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/locale/Strings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -86,7 +87,8 @@ engine::Button& PushButton(engine::GameObject& parent, const std::string& name, 
 
 void TestBadge(engine::GameObject& parent, glm::vec2 at, float scale) {
   engine::GameObject& badge = Box(parent, "TestAdBadge", glm::vec2(118, 40) * scale, at, kPink);
-  Label(badge, "Label", "TEST AD", 22 * scale, kWhite, glm::vec2(118, 40) * scale, {0, 0}, true);
+  Label(badge, "Label", parent.engine().Module<engine::Strings>().Get("TEST AD"), 22 * scale, kWhite, glm::vec2(118, 40) * scale,
+        {0, 0}, true);
 }
 
 }  // namespace ui

@@ -6,88 +6,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/locale/Strings.h"
 #include "engine/ui/RectTransform.h"
 #include "plugin/ClientIdentity.h"
 
 namespace zelkplugin {
 
 namespace {
-
-// The dialogs' texts in the languages the plugin speaks, by system-language number;
-// any other language gets English.
-struct DialogTexts {
-  const char* rateTitle;
-  const char* rateLine;
-  const char* later;
-  const char* quitTitle;
-  const char* yes;
-  const char* no;
-  const char* cameraTitle;
-  const char* allow;
-  const char* deny;
-};
-
-const DialogTexts& TextsFor(int language) {
-  static const DialogTexts kEnglish{"Do you like this game?",
-                                    "Tap a star to rate it",
-                                    "Later",
-                                    "Leave the game?",
-                                    "Yes",
-                                    "No",
-                                    "May this game use the camera?",
-                                    "Allow",
-                                    "Deny"};
-  static const DialogTexts kFrench{"Tu aimes ce jeu ?",
-                                   "Touche une \u00e9toile pour le noter",
-                                   "Plus tard",
-                                   "Quitter le jeu ?",
-                                   "Oui",
-                                   "Non",
-                                   "Ce jeu peut-il utiliser la cam\u00e9ra ?",
-                                   "Autoriser",
-                                   "Refuser"};
-  static const DialogTexts kGerman{"Gef\u00e4llt dir dieses Spiel?",
-                                   "Tippe auf einen Stern",
-                                   "Sp\u00e4ter",
-                                   "Spiel verlassen?",
-                                   "Ja",
-                                   "Nein",
-                                   "Darf das Spiel die Kamera benutzen?",
-                                   "Erlauben",
-                                   "Ablehnen"};
-  static const DialogTexts kRussian{
-      "\u0422\u0435\u0431\u0435 \u043d\u0440\u0430\u0432\u0438\u0442\u0441\u044f \u044d\u0442\u0430 \u0438\u0433\u0440\u0430?",
-      "\u041d\u0430\u0436\u043c\u0438 \u043d\u0430 \u0437\u0432\u0435\u0437\u0434\u0443",
-      "\u041f\u043e\u0437\u0436\u0435",
-      "\u0412\u044b\u0439\u0442\u0438 \u0438\u0437 \u0438\u0433\u0440\u044b?",
-      "\u0414\u0430",
-      "\u041d\u0435\u0442",
-      "\u041c\u043e\u0436\u043d\u043e \u0438\u0441\u043f\u043e\u043b\u044c\u0437\u043e\u0432\u0430\u0442\u044c "
-      "\u043a\u0430\u043c\u0435\u0440\u0443?",
-      "\u0420\u0430\u0437\u0440\u0435\u0448\u0438\u0442\u044c",
-      "\u0417\u0430\u043f\u0440\u0435\u0442\u0438\u0442\u044c"};
-  static const DialogTexts kSpanish{"\u00bfTe gusta este juego?",
-                                    "Toca una estrella para valorarlo",
-                                    "M\u00e1s tarde",
-                                    "\u00bfSalir del juego?",
-                                    "S\u00ed",
-                                    "No",
-                                    "\u00bfPuede este juego usar la c\u00e1mara?",
-                                    "Permitir",
-                                    "Denegar"};
-  switch (language) {
-    case 14:
-      return kFrench;
-    case 15:
-      return kGerman;
-    case 30:
-      return kRussian;
-    case 34:
-      return kSpanish;
-    default:
-      return kEnglish;
-  }
-}
 
 // The answers of the plugin's dialogs (the SDK's button-response values).
 constexpr int kYes = 0, kNo = 1, kLater = 2;
@@ -219,28 +144,34 @@ void ZelkAdsPlugin::BackgroundSetGravity(int gravity) {
 
 float ZelkAdsPlugin::BannerGetHeight() { return context_->BannerHeightPixels(); }
 
+// The dialogs that the SDK opens with a language speak it; the others speak the app's.
 void ZelkAdsPlugin::RateApp(int language) {
-  const DialogTexts& t = TextsFor(language);
-  OpenDialog("RateDialog", t.rateTitle, t.rateLine, {{t.later, kLater, ui::kSky}}, "OnRateApp", true);
+  engine::Strings& t = context_->engine.Module<engine::Strings>();
+  OpenDialog("RateDialog", t.Get(language, "Do you like this game?"), t.Get(language, "Tap a star to rate it"),
+             {{"Later", t.Get(language, "Later"), kLater, ui::kSky}}, "OnRateApp", true);
 }
 
 void ZelkAdsPlugin::SharedLink(const std::string& title, const std::string& link) {
-  OpenDialog("ShareDialog", "Share (test)", title + "\n" + link, {{"OK", kYes, ui::kMint}}, nullptr);
+  engine::Strings& t = context_->engine.Module<engine::Strings>();
+  OpenDialog("ShareDialog", t.Get("Share (test)"), title + "\n" + link, {{"OK", t.Get("OK"), kYes, ui::kMint}}, nullptr);
 }
 
 void ZelkAdsPlugin::SharedImage(const std::string& titleOrUrl, const std::string& imageName, const std::string& imageType) {
-  OpenDialog("ShareDialog", "Share (test)", titleOrUrl + "\n" + imageName + "." + imageType, {{"OK", kYes, ui::kMint}}, nullptr);
+  engine::Strings& t = context_->engine.Module<engine::Strings>();
+  OpenDialog("ShareDialog", t.Get("Share (test)"), titleOrUrl + "\n" + imageName + "." + imageType,
+             {{"OK", t.Get("OK"), kYes, ui::kMint}}, nullptr);
 }
 
 void ZelkAdsPlugin::CheckPermissionCamera() {
-  const DialogTexts& t = TextsFor(10);
-  OpenDialog("CameraDialog", t.cameraTitle, "", {{t.allow, kYes, ui::kMint}, {t.deny, kNo, ui::kPink}},
-             "OnCheckPermissionCamera");
+  engine::Strings& t = context_->engine.Module<engine::Strings>();
+  OpenDialog("CameraDialog", t.Get("May this game use the camera?"), "",
+             {{"Allow", t.Get("Allow"), kYes, ui::kMint}, {"Deny", t.Get("Deny"), kNo, ui::kPink}}, "OnCheckPermissionCamera");
 }
 
 void ZelkAdsPlugin::AppQuitTry(int language) {
-  const DialogTexts& t = TextsFor(language);
-  OpenDialog("QuitDialog", t.quitTitle, "", {{t.yes, kYes, ui::kPink}, {t.no, kNo, ui::kMint}}, "OnAppTryQuit");
+  engine::Strings& t = context_->engine.Module<engine::Strings>();
+  OpenDialog("QuitDialog", t.Get(language, "Leave the game?"), "",
+             {{"Yes", t.Get(language, "Yes"), kYes, ui::kPink}, {"No", t.Get(language, "No"), kNo, ui::kMint}}, "OnAppTryQuit");
 }
 
 void ZelkAdsPlugin::AppQuit() {
@@ -292,7 +223,7 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
   for (const Choice& c : choices) {
     int value = c.answer;
     ui::PushButton(
-        body, c.label, c.label, {200, 70}, {x, y}, c.color, [answer, value] { answer(value); }, 30);
+        body, c.name, c.label, {200, 70}, {x, y}, c.color, [answer, value] { answer(value); }, 30);
     x += 240;
   }
 }

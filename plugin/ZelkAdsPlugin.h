@@ -61,6 +61,7 @@ class ZelkAdsPlugin final : public engine::JavaClassObject {
     thread_.Post([proxy, name, args...] { proxy->Call(name, args...); });
   }
   struct Choice {
+    std::string name;  // the button's object, in English whatever the language
     std::string label;
     int answer;
     engine::Color color;

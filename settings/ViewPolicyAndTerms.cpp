@@ -6,6 +6,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/locale/Strings.h"
 #include "engine/ui/RectTransform.h"
 #include "settings/Links.h"
 #include "settings/SceneSpace.h"
@@ -51,7 +52,10 @@ void ViewPolicyAndTerms::SetType(EButtonType _eButtonType) {
   const std::string path = "db/" + std::string(Name(_eButtonType));
   auto asset = engine().resources().Load<engine::TextAsset>(path);
   if (!asset) engine::Log::Error("ViewPolicyAndTerms.SetType: the text " + path + " is missing");
-  mh_textScroll->text = asset ? asset->text : std::string();
+  // The asset is the English text; the catalogue of the chosen language has its
+  // paragraphs translated.
+  engine::Strings& strings = engine().Module<engine::Strings>();
+  mh_textScroll->text = asset ? strings.GetDocument(strings.language(), asset->text) : std::string();
   SetHeightTextScroll(mh_textScroll->preferredHeight());
 }
 
@@ -63,7 +67,8 @@ void ViewPolicyAndTerms::SetHeightTextScroll(float _height) {
 
 void ViewPolicyAndTerms::Show() {
   SetFonAlpha(0);
-  mh_textScrollLink->text = me_buttonType == EButtonType::Privacy ? "Privacy policy to link" : "Terms of use to link";
+  mh_textScrollLink->text = engine().Module<engine::Strings>().Get(
+      me_buttonType == EButtonType::Privacy ? "Privacy policy to link" : "Terms of use to link");
   gameObject().SetActive(true);
   SlideUp();
 }

@@ -1,6 +1,7 @@
 #include "settings/ZelkSetting.h"
 
 #include "engine/core/Engine.h"
+#include "engine/locale/Strings.h"
 #include "engine/platform/Device.h"
 #include "settings/AView.h"
 #include "settings/SceneSpace.h"
@@ -37,7 +38,10 @@ bool ZelkSetting::GetSound(engine::Engine& _engine) { return GetSwitch(_engine, 
 // The store writes changes out at its usual times; nothing here forces a flush.
 void ZelkSetting::SetMusic(engine::Engine& _engine, bool _status) { _engine.prefs().SetInt(mk_music, _status ? 1 : 0); }
 void ZelkSetting::SetSound(engine::Engine& _engine, bool _status) { _engine.prefs().SetInt(mk_sound, _status ? 1 : 0); }
-void ZelkSetting::SetLanguage(engine::Engine& _engine, int _languageID) { _engine.prefs().SetInt(mk_language, _languageID); }
+void ZelkSetting::SetLanguage(engine::Engine& _engine, int _languageID) {
+  _engine.prefs().SetInt(mk_language, _languageID);
+  _engine.Module<engine::Strings>().SetLanguage(_languageID);
+}
 
 int ZelkSetting::GetLanguage(engine::Engine& _engine) {
   engine::Prefs& prefs = _engine.prefs();
@@ -55,7 +59,10 @@ int ZelkSetting::GetLanguage(engine::Engine& _engine) {
     }
     prefs.SetInt(mk_language, chosen);
   }
-  return prefs.GetInt(mk_language, kUnknownLanguage);
+  const int language = prefs.GetInt(mk_language, kUnknownLanguage);
+  // The app speaks the stored language; while none is known, the device's.
+  if (language != kUnknownLanguage) _engine.Module<engine::Strings>().SetLanguage(language);
+  return language;
 }
 
 engine::Color ZelkSetting::GetColor(bool _status) {

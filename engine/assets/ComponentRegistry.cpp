@@ -4,6 +4,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioRegistration.h"
 #include "engine/fx/FxRegistration.h"
+#include "engine/locale/Translated.h"
 #include "engine/ui/UiRegistration.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ ComponentRegistry::ComponentRegistry(Engine& engine) {
   RegisterAnimComponents(*this, engine.resources());
   RegisterFxComponents(*this);
   RegisterAudioComponents(*this);
+  RegisterLocaleComponents(*this);
 }
 
 void ComponentRegistry::Add(std::string name, ComponentType entry) {

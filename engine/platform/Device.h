@@ -65,6 +65,8 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale);
 
 struct DeviceFacts {
   SystemLanguage systemLanguage = SystemLanguage::English;
+  // The make the SDK reports: a fixed "desktop" on a computer, never anything that
+  // names the machine or its user.
   std::string deviceName = "desktop";
   std::string deviceModel = "pc";
   std::string bundleIdentifier = "com.zelk.carfix";

@@ -406,6 +406,14 @@ engine::Routine Main::IEQuit() {
   engine.Quit();
 }
 
-int Main::SystemLanguage() const { return static_cast<int>(m_component->engine().backend().GetDevice().facts.systemLanguage); }
+int Main::SystemLanguage() const {
+  engine::Engine& engine = m_component->engine();
+  // The settings menu keeps the chosen language under this key (42: none known).
+  constexpr const char* kSettingLanguage = "mk_languageZelkSetting";
+  constexpr int kUnknown = static_cast<int>(engine::SystemLanguage::Unknown);
+  const int chosen = engine.prefs().GetInt(kSettingLanguage, kUnknown);
+  if (chosen >= 0 && chosen < kUnknown) return chosen;
+  return static_cast<int>(engine.backend().GetDevice().facts.systemLanguage);
+}
 
 }  // namespace Zelk::Ads::SDK

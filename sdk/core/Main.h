@@ -110,7 +110,8 @@ class Main final : public IMain, public IOnMain {
   // The start-up rule request.
   void Starting();
   void InstallRefferer(const std::string& _installRefferer);
-  // The system-language number the plugin's dialogs are shown in.
+  // The system-language number the plugin's dialogs are shown in: the language the
+  // parent chose in the settings menu, or the device's while none is chosen.
   int SystemLanguage() const;
   void OpenUrl(const std::string& _url);
   // Ends the app once the session report got through, or after kQuitReportWait.

@@ -18,7 +18,8 @@ TEST(SdlDeviceTest, FactsComeFromTheSystem) {
   SdlDevice device;
   unsetenv("LC_ALL");
   EXPECT_EQ(device.facts.systemLanguage, SystemLanguage::SerboCroatian) << "the language of the message locale";
-  EXPECT_FALSE(device.facts.deviceName.empty());
+  // The make goes to the ad servers: the fixed "desktop", never the host name.
+  EXPECT_EQ(device.facts.deviceName, "desktop");
   EXPECT_NE(device.facts.deviceModel.find("Linux"), std::string::npos);
   EXPECT_FALSE(device.quitRequested());
   device.Quit();

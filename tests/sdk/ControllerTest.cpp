@@ -6,10 +6,12 @@
 
 #include <any>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 
 #include "engine/platform/JavaBridge.h"
+#include "engine/ui/Text.h"
 #include "plugin/DesktopPlugin.h"
 #include "sdk/bridge/AdUnitsData.h"
 #include "sdk/core/Ads.h"
@@ -218,6 +220,33 @@ TEST_F(ControllerTest, OnlyYesToTheQuitQuestionEndsTheAppAndOnlyAfterTheSessionR
   ASSERT_EQ(sessions.size(), 1u) << "the report went out before the app ended";
   EXPECT_GE(std::stoi(*sessions[0].Field("TimerSec")), 2);
   EXPECT_FALSE(ThreadTimer::_get()->_isRun());
+}
+
+TEST_F(ControllerTest, TheDialogsSpeakTheLanguageChosenInTheSettingsElseTheDevices) {
+  h.backend().device.facts.systemLanguage = engine::SystemLanguage::German;
+  Start();
+  run.Play(0.5f);
+  struct Case {
+    std::optional<int> chosen;  // the settings' "mk_languageZelkSetting"
+    const char* title;
+  } cases[] = {
+      {std::nullopt, "Spiel verlassen?"},  // nothing chosen yet: the device's language
+      {30, "Выйти из игры?"},
+      {42, "Spiel verlassen?"},  // "unknown": the device's again
+      {10, "Leave the game?"},
+  };
+  for (const Case& c : cases) {
+    if (c.chosen)
+      h.engine().prefs().SetInt("mk_languageZelkSetting", *c.chosen);
+    else
+      h.engine().prefs().DeleteKey("mk_languageZelkSetting");
+    Main::_get()->AppQuitTry();
+    run.Play(0.1f);
+    EXPECT_EQ(h.Get("ZelkPluginOverlay/QuitDialog/Card/Body/Title").RequireComponent<engine::Text>().text, c.title);
+    h.TapOn("ZelkPluginOverlay/QuitDialog/Card/Body/No");
+    run.Play(0.2f);
+  }
+  EXPECT_FALSE(h.engine().quitRequested());
 }
 
 // A stand-in of the plugin's main object that records every call it gets, and

@@ -29,8 +29,8 @@ std::string LocaleFromEnvironment() {
 
 SdlDevice::SdlDevice() {
   facts.systemLanguage = SystemLanguageFromLocale(LocaleFromEnvironment());
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) == 0 && host[0]) facts.deviceName = host;
+  // The make stays the fixed "desktop" of DeviceFacts: a computer's host name often
+  // carries its owner's name, and the make goes to the ad servers with every request.
   utsname u{};
   if (uname(&u) == 0) facts.deviceModel = std::string(u.sysname) + " " + u.machine;
 }

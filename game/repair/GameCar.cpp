@@ -28,8 +28,6 @@ using OnTimerHandler = Utilites::OnTimerHandler;
 
 namespace {
 
-constexpr float kReferenceHeight = 720;
-
 // The first object of that name in the subtree, depth first, inactive ones too.
 engine::GameObject* FindNamed(engine::GameObject& from, std::string_view name) {
   for (auto& child : from.children()) {
@@ -107,8 +105,10 @@ std::vector<engine::Ref<engine::Image>> GameCar::CollectTouchZones(engine::GameO
 }
 
 void GameCar::Init() {
-  float height = static_cast<float>(engine().backend().ScreenSize().y);
-  _parentTransform->gameObject().RequireComponent<engine::Canvas>().SetScaleFactor(height / kReferenceHeight);
+  // The play field's scale: height / 720 on 16:9 and wider screens; on a narrower one
+  // the 1280 units across fit instead.
+  _parentTransform->gameObject().RequireComponent<engine::Canvas>().SetScaleFactor(
+      engine::Canvas::FitReferenceScale(engine().backend().ScreenSize()));
 }
 
 void GameCar::Update() {

@@ -34,7 +34,7 @@ glm::vec2 Camera::ScreenSize() const {
 float Camera::pixelsPerUnit() const {
   glm::vec2 s = ScreenSize();
   float ppu = s.y / (2 * orthographicSize);
-  if (referenceWidth > 0) ppu = std::min(ppu, s.x / referenceWidth);
+  if (referenceWidth > 0 && (referenceWidthInPortrait || s.x >= s.y)) ppu = std::min(ppu, s.x / referenceWidth);
   return ppu;
 }
 

@@ -170,6 +170,14 @@ void DrawSprite(DrawList& list, const View& view, const glm::mat4& m, const Spri
   if (!s.sprite) return;
   Uv uv = UvOf(s.sprite.get());
   Rect r = s.LocalRect();
+  if (s.coverView && view.camera && view.ppu > 0) {
+    // Grown about its pivot until it covers the camera's whole view.
+    glm::vec2 shown = glm::vec2(glm::length(glm::vec2(m[0])) * r.width, glm::length(glm::vec2(m[1])) * r.height);
+    glm::vec2 seen = view.half * 2.0f / view.ppu;
+    float grow = 1;
+    if (shown.x > 0 && shown.y > 0) grow = std::max({1.0f, seen.x / shown.x, seen.y / shown.y});
+    r = {r.x * grow, r.y * grow, r.width * grow, r.height * grow};
+  }
   // A flip mirrors the picture about the pivot: the rectangle and its pixels.
   if (s.flipX) {
     r.x = -(r.x + r.width);

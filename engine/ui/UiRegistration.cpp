@@ -19,6 +19,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
   r.Register<Camera>("Camera", [](Camera& c, FieldReader& f) {
     f.Read("orthographicSize", c.orthographicSize);
     f.Read("referenceWidth", c.referenceWidth);
+    f.Read("referenceWidthInPortrait", c.referenceWidthInPortrait);
     f.Read("isMain", c.isMain);
     f.Read("backgroundColor", c.backgroundColor);
   });
@@ -122,6 +123,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
     f.Read("flipX", c.flipX);
     f.Read("flipY", c.flipY);
     f.Read("sortingOrder", c.sortingOrder);
+    f.Read("coverView", c.coverView);
   });
   r.Register<BoxCollider2D>("BoxCollider2D", [](BoxCollider2D& c, FieldReader& f) {
     f.Read("size", c.size);

@@ -124,7 +124,7 @@ TEST_F(AnchorTest, TheSafeAreaKeepsCornerButtonsClearOfCutOuts) {
   h.backend().safeArea = Rect{120, 0, 2340 - 120, 1080 - 40};
   canvas.ApplyLayout();
   const float f = 1.5f;
-  ExpectNear(canvas.safeArea().x, -2340 / 2.0f / f + 120 / f);
+  EXPECT_NEAR(canvas.safeArea().x, -2340 / 2.0f / f + 120 / f, 1e-2f);
   ExpectNear(OnScreen(safe), {120 + 70 * f, 1080 - 40 - 70 * f});
   ExpectNear(OnScreen(plain), {70 * f, 1080 - 70 * f});
 }

@@ -573,7 +573,7 @@ TEST_F(ScriptRunTest, PressesOnAnObjectNotWhollyOnScreenAreRefused) {
     b.transform().SetLocalPosition({at, 0});
   };
   button("Whole", {0, 0});
-  button("Cut", {600, 0});      // its right half beyond the right edge
+  button("Cut", {600, 0});       // its right half beyond the right edge
   button("Corner", {590, 310});  // touching the top-right corner from inside
   struct Case {
     const char* script;

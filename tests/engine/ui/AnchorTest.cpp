@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(AnchorTest, TheCanvasFitsTheWholeReferenceLayoutAtEveryShape) {
       {{1280, 720}, Canvas::ScaleMode::FitReference, 1, {1280, 720}},
       {{1920, 1080}, Canvas::ScaleMode::FitReference, 1.5f, {1280, 720}},
       {{2560, 1080}, Canvas::ScaleMode::FitReference, 1.5f, {2560 / 1.5f, 720}},  // wider: the height rules
-      {{1024, 768}, Canvas::ScaleMode::FitReference, 0.8f, {1280, 960}},         // narrower: the width rules
+      {{1024, 768}, Canvas::ScaleMode::FitReference, 0.8f, {1280, 960}},          // narrower: the width rules
       {{1280, 800}, Canvas::ScaleMode::FitReference, 1, {1280, 800}},
       {{1080, 1920}, Canvas::ScaleMode::FitReference, 1080 / 1280.0f, {1280, 1920 * 1280 / 1080.0f}},
       {{1024, 768}, Canvas::ScaleMode::MatchHeight, 768 / 720.0f, {960, 720}},
@@ -197,6 +198,61 @@ TEST_F(AnchorTest, ABestFitCaptionShrinksUntilItFitsItsBoxAndNoMore) {
   text.bestFit = false;
   text.text = "Privacy policy to link";
   EXPECT_EQ(text.shownFontSize(), 40) << "without best fit the font keeps its size";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnchorTest, ACameraWithAReferenceWidthShowsAtLeastThatWidth) {
+  camera.orthographicSize = 360;
+  camera.referenceWidth = 1280;
+  struct Case {
+    glm::ivec2 screen;
+    bool inPortrait;
+    float pixelsPerUnit;
+  } cases[] = {
+      {{1280, 720}, true, 1},
+      {{2560, 1080}, true, 1.5f},
+      {{1024, 768}, true, 0.8f},
+      {{1080, 1920}, true, 1080 / 1280.0f},
+      {{1080, 1920}, false, 1920 / 720.0f},  // the portrait layout fits itself
+      {{1024, 768}, false, 0.8f},            // landscape either way
+  };
+  for (const Case& c : cases) {
+    h.backend().screen = c.screen;
+    camera.referenceWidthInPortrait = c.inPortrait;
+    EXPECT_FLOAT_EQ(camera.pixelsPerUnit(), c.pixelsPerUnit) << c.screen.x << "x" << c.screen.y;
+    EXPECT_FLOAT_EQ(camera.halfWidth(), c.screen.x / (2 * c.pixelsPerUnit));
+  }
+}
+
+TEST_F(AnchorTest, ABackdropThatCoversTheViewGrowsToItButNeverShrinks) {
+  camera.orthographicSize = 360;
+  camera.referenceWidth = 1280;
+  GameObject& back = e.CreateObject("Backdrop");
+  auto& sprite = back.AddComponent<SpriteRenderer>();
+  sprite.sprite = Sprite::Create(std::make_shared<Texture>(128, 72), {}, {0.5f, 0.5f}, 0.1f);  // 1280 x 720 units
+  sprite.coverView = true;
+  struct Case {
+    glm::ivec2 screen;
+    glm::vec2 drawn;  // pixels
+  } cases[] = {
+      {{1280, 720}, {1280, 720}},
+      {{1024, 768}, {1024 * 4 / 3.0f, 768}},  // the 16:9 picture covers a 4:3 screen, its sides cut
+      {{2560, 1080}, {2560, 1440}},           // the canvas rule keeps the height: the picture grows to the width
+      {{1080, 1920}, {1920 * 16 / 9.0f, 1920}},
+  };
+  for (const Case& c : cases) {
+    h.backend().screen = c.screen;
+    e.Render();
+    const DrawQuad* quad = nullptr;
+    for (auto& cmd : h.backend().lastFrame.commands)
+      if (cmd.kind == DrawCommand::Kind::Quad) quad = &cmd.quad;
+    ASSERT_NE(quad, nullptr);
+    ExpectNear(glm::abs(quad->corners[2] - quad->corners[0]), c.drawn, 0.5f);
+    ExpectNear((quad->corners[2] + quad->corners[0]) * 0.5f, glm::vec2(c.screen) * 0.5f, 0.5f);
+  }
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ void Canvas::SetScaleFactor(float factor) {
   ApplyLayout();
 }
 
+void Canvas::ResetScaleFactor() {
+  scaleFactor_.reset();
+  ApplyLayout();
+}
+
 bool Canvas::isRootCanvas() const {
   for (GameObject* p = gameObject().parentObject(); p; p = p->parentObject())
     if (Canvas* c = p->GetComponent<Canvas>(); c && c->enabled()) return false;

@@ -66,6 +66,8 @@ class Canvas final : public Component {
   // Screen pixels per reference unit: by scaleMode unless a value was set.
   float scaleFactor() const;
   void SetScaleFactor(float factor);
+  // Back to scaleMode's rule, which follows the screen when it changes size.
+  void ResetScaleFactor();
   // The screen's safe area in the canvas's local units (the whole screen on a desktop).
   Rect safeArea() const;
 

@@ -105,10 +105,10 @@ std::vector<engine::Ref<engine::Image>> GameCar::CollectTouchZones(engine::GameO
 }
 
 void GameCar::Init() {
-  // The play field's scale: height / 720 on 16:9 and wider screens; on a narrower one
-  // the 1280 units across fit instead.
-  _parentTransform->gameObject().RequireComponent<engine::Canvas>().SetScaleFactor(
-      engine::Canvas::FitReferenceScale(engine().backend().ScreenSize()));
+  // The play field's scale is the pages' own: height / 720 on 16:9 and wider screens,
+  // width / 1280 on narrower ones; left to the canvas's rule, it follows the window
+  // when that changes size (full screen), so the car stays on the pages' garage.
+  _parentTransform->gameObject().RequireComponent<engine::Canvas>().ResetScaleFactor();
 }
 
 void GameCar::Update() {

@@ -19,12 +19,13 @@
 // in anchored-position terms.
 #include <glm/glm.hpp>
 
+#include "engine/anim/Animatable.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Component.h"
 
 namespace engine {
 
-class RectTransform final : public Component {
+class RectTransform final : public Component, public IAnimatedPosition {
  public:
   glm::vec2 sizeDelta{100, 100};
   glm::vec2 pivot{0.5f, 0.5f};
@@ -62,6 +63,9 @@ class RectTransform final : public Component {
   glm::vec3 WorldCenter() const;
 
   void OnEnable() override { Layout(); }
+
+  glm::vec2 GetAnimatedPosition() const override { return anchoredPosition(); }
+  void SetAnimatedPosition(glm::vec2 p) override { SetAnchoredPosition(p); }
 
  private:
   // The parent's rectangle the anchors refer to, in the parent's local units.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -253,6 +255,33 @@ TEST_F(AnchorTest, ABackdropThatCoversTheViewGrowsToItButNeverShrinks) {
     ExpectNear(glm::abs(quad->corners[2] - quad->corners[0]), c.drawn, 0.5f);
     ExpectNear((quad->corners[2] + quad->corners[0]) * 0.5f, glm::vec2(c.screen) * 0.5f, 0.5f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A bar hung from the bottom edge slides in anchored terms: its keys say how far above
+// the screen's bottom it rests, whatever the screen's height.
+TEST_F(AnchorTest, AnAnimationMovesAnAnchoredRectangleFromItsAnchors) {
+  Resize({1024, 768});  // 1280 x 960 units
+  GameObject& page = Page();
+  GameObject& bar = Anchored(page, "Bar", {0.5f, 0}, {0, -200}, {800, 120});
+  page.AddComponent<Animator>(LoadController(R"({
+    "parameters": {"isIn": false},
+    "defaultState": "Out",
+    "states": [
+      {"name": "Out"},
+      {"name": "In", "length": 0.5, "curves": [{"path": "Bar", "property": "position.y", "keys": [[0, -200], [0.5, 80]]}]}
+    ],
+    "transitions": [{"from": "Out", "to": "In", "conditions": {"isIn": true}}]
+  })",
+                                             "bar.controller.json"));
+  h.Frame();
+  page.GetComponent<Animator>()->SetBool("isIn", true);
+  h.Seconds(1);
+  ExpectNear(bar.GetComponent<RectTransform>()->anchoredPosition(), {0, 80});
+  ExpectNear(OnScreen(bar), {512, 80 * 0.8f});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class FrameStatsBackend final : public engine::Backend {
   FrameStatsBackend(engine::Backend& inner, std::chrono::steady_clock::time_point programStart);
 
   glm::ivec2 ScreenSize() const override { return inner_.ScreenSize(); }
+  engine::Rect SafeArea() const override { return inner_.SafeArea(); }
   void PollEvents(std::vector<engine::InputEvent>& out) override;
   void Present(const engine::DrawList& list) override;
   void Prepare(const engine::Texture& texture) override { inner_.Prepare(texture); }

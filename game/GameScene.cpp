@@ -33,9 +33,13 @@ void BuildGameScene(engine::Scene& scene) {
   RegisterGameComponents(e.Module<engine::ComponentRegistry>());
   e.Module<engine::EventSystem>();
 
+  // Both show at least the reference layout's width, as the canvases do: the
+  // driving car keeps to the garage drawn on the pages at every screen shape.
   auto& mainCamera = e.CreateObject("Main Camera").AddComponent<engine::Camera>();
   mainCamera.isMain = true;
+  mainCamera.referenceWidth = engine::Canvas::kReferenceWidth;
   auto& uiCamera = e.CreateObject("UICamera").AddComponent<engine::Camera>();
+  uiCamera.referenceWidth = engine::Canvas::kReferenceWidth;
 
   MakeCanvas(e, "Canvas", kSortCanvas, uiCamera);
   MakeCanvas(e, "CanvasGame", kSortCanvasGame, uiCamera);

@@ -287,6 +287,9 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
   const engine::Color frame = reward ? ui::kLilac : ui::kSky;
 
   engine::GameObject& card = ui::Box(view, "Card", kCardSize, {0, 0}, frame);
+  auto& fit = card.AddComponent<FitInside>();
+  fit.size = kCardSize;
+  fit.Place();
   auto& body = ui::PushButton(card, "Body", "", kCardSize - glm::vec2(16, 16), {0, -4}, ui::kCream, [self] {
     if (auto unit = self.lock()) unit->Deliver([](engine::JavaObject& sdk) { sdk.Call("OnClicked"); });
   });

@@ -74,6 +74,9 @@ PluginOverlay& PluginContext::Overlay() {
   object.AddComponent<engine::RectTransform>();
   auto& canvas = object.AddComponent<engine::Canvas>();
   canvas.SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+  // A banner is a tenth of the screen's height at every shape (BannerGetHeight); what
+  // must fit inside the screen fits itself (FitInside).
+  canvas.scaleMode = engine::Canvas::ScaleMode::MatchHeight;
   canvas.sortingOrder = kOverlaySortingOrder;
   auto& overlay = object.AddComponent<PluginOverlay>();
   overlay.context = weak_from_this();

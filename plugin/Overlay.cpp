@@ -1,5 +1,7 @@
 #include "plugin/Overlay.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/locale/Strings.h"
@@ -36,8 +38,12 @@ void Anchor::Place() {
     transform().SetLocalPosition({0, 0, 0});
     return;
   }
-  s = glm::min(s, screen);
+  // A strip wider than the screen (a portrait phone) is scaled down whole, so its
+  // texts and badge stay inside it.
   rect->sizeDelta = s;
+  float scale = std::min({1.0f, screen.x / std::max(s.x, 1.0f), screen.y / std::max(s.y, 1.0f)});
+  transform().SetLocalScale({scale, scale, 1});
+  s *= scale;
   bool top = gravity == Gravity::Top || gravity == Gravity::TopLeft || gravity == Gravity::TopRight;
   float y = top ? half.y - s.y / 2 : -half.y + s.y / 2;
   float x = 0;
@@ -46,6 +52,14 @@ void Anchor::Place() {
     if (gravity == Gravity::TopRight || gravity == Gravity::BottomRight) x = half.x - s.x / 2;
   }
   transform().SetLocalPosition({x, y, 0});
+}
+
+void FitInside::Place() {
+  auto* overlay = gameObject().GetComponentInParent<PluginOverlay>();
+  if (!overlay || size.x <= 0 || size.y <= 0) return;
+  glm::vec2 room = glm::max(overlay->ReferenceSize() - 2 * margin, glm::vec2(1));
+  float scale = std::min({1.0f, room.x / size.x, room.y / size.y});
+  transform().SetLocalScale({scale, scale, 1});
 }
 
 namespace ui {

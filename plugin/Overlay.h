@@ -50,6 +50,16 @@ class Anchor final : public engine::Component {
   void Place();
 };
 
+// Scales a card down (never up) so that it and a margin round it fit the overlay, so
+// its close button is inside the screen in any window, portrait ones included.
+class FitInside final : public engine::Component {
+ public:
+  glm::vec2 size{100, 100};
+  float margin = 24;
+  void LateUpdate() override { Place(); }
+  void Place();
+};
+
 namespace ui {
 
 // The test-ad palette: bright, plain colours.

@@ -202,6 +202,9 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
   dialog_ = view;
   const glm::vec2 size{660, 380};
   engine::GameObject& card = ui::Box(view, "Card", size, {0, 0}, ui::kSky);
+  auto& fit = card.AddComponent<FitInside>();
+  fit.size = size;
+  fit.Place();
   engine::GameObject& body = ui::Box(card, "Body", size - glm::vec2(16, 16), {0, 0}, ui::kCream);
   ui::Label(body, "Title", title, 36, ui::kNavy, {600, 60}, {0, 120}, true);
   if (!line.empty()) ui::Label(body, "Line", line, 24, ui::kNavy, {600, 70}, {0, 60});

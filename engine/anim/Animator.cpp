@@ -241,6 +241,9 @@ GameObject* Animator::Target(int binding) {
 
 float Animator::Read(GameObject& o, AnimChannel channel) const {
   Transform& t = o.transform();
+  if (channel == AnimChannel::PositionX || channel == AnimChannel::PositionY)
+    if (const auto* placed = o.GetComponent<IAnimatedPosition>())
+      return placed->GetAnimatedPosition()[channel == AnimChannel::PositionX ? 0 : 1];
   switch (channel) {
     case AnimChannel::PositionX:
       return t.localPosition().x;
@@ -275,6 +278,12 @@ float Animator::Read(GameObject& o, AnimChannel channel) const {
 void Animator::Write(GameObject& o, AnimChannel channel, float value) {
   Transform& t = o.transform();
   auto position = [&](int i) {
+    if (auto* placed = i < 2 ? o.GetComponent<IAnimatedPosition>() : nullptr) {
+      glm::vec2 p = placed->GetAnimatedPosition();
+      p[i] = value;
+      placed->SetAnimatedPosition(p);
+      return;
+    }
     glm::vec3 p = t.localPosition();
     p[i] = value;
     t.SetLocalPosition(p);

@@ -8,13 +8,9 @@
 #include <string>
 
 #include "engine/assets/Texture.h"
+#include "engine/core/Rect.h"
 
 namespace engine {
-
-struct Rect {
-  float x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 struct Sprite {
   std::string name;

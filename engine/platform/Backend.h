@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Rect.h"
 #include "engine/platform/Input.h"
 
 namespace engine {
@@ -20,6 +21,12 @@ class Backend {
   virtual ~Backend() = default;
   // Drawable size in pixels.
   virtual glm::ivec2 ScreenSize() const = 0;
+  // The part of the screen free of notches and rounded corners, in pixels from the
+  // bottom-left corner; the whole screen where nothing is cut away (a desktop window).
+  virtual Rect SafeArea() const {
+    glm::ivec2 s = ScreenSize();
+    return {0, 0, static_cast<float>(s.x), static_cast<float>(s.y)};
+  }
   // Appends the input that arrived since the last call.
   virtual void PollEvents(std::vector<InputEvent>& out) = 0;
   virtual void Present(const DrawList& list) = 0;

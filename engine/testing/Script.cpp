@@ -13,6 +13,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -287,6 +288,24 @@ glm::vec2 ScriptRunner::Resolve(const ScriptCommand& c, const ScriptPoint& p) co
   return *at;
 }
 
+glm::vec2 ScriptRunner::ResolvePressed(const ScriptCommand& c, const ScriptPoint& p) const {
+  glm::vec2 at = Resolve(c, p);
+  if (p.object.empty() || !hooks_.bounds || !hooks_.screenSize) return at;
+  glm::vec2 screen = hooks_.screenSize();
+  std::optional<Rect> r = hooks_.bounds(p.object);
+  // Without an extent, at least the point pressed must be on screen.
+  Rect area = r ? *r : Rect{at.x, at.y, 0, 0};
+  constexpr float kSlack = 0.5f;  // rounding of a rectangle that ends at the edge
+  if (area.x >= -kSlack && area.y >= -kSlack && area.x + area.width <= screen.x + kSlack &&
+      area.y + area.height <= screen.y + kSlack)
+    return at;
+  auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  // Told in the screenshot's terms: from the top-left corner, y down.
+  Fail(c, "'" + p.object + "' is not wholly on screen: it covers x " + n(area.x) + ".." + n(area.x + area.width) + ", y " +
+              n(screen.y - area.y - area.height) + ".." + n(screen.y - area.y) + " of a " + n(screen.x) + "x" + n(screen.y) +
+              " screen");
+}
+
 bool ScriptRunner::Begin() {
   if (ended_ || next_ >= script_.commands.size()) {
     ended_ = true;
@@ -300,7 +319,7 @@ bool ScriptRunner::Begin() {
       pending_.assign(static_cast<std::size_t>(Frames(c.seconds)), std::nullopt);
       break;
     case K::Press:
-      pending_.push_back(InputEvent{T::PointerDown, Resolve(c, c.from)});
+      pending_.push_back(InputEvent{T::PointerDown, ResolvePressed(c, c.from)});
       break;
     case K::Move:
       pending_.push_back(InputEvent{T::PointerMove, Resolve(c, c.from)});
@@ -309,13 +328,13 @@ bool ScriptRunner::Begin() {
       pending_.push_back(InputEvent{T::PointerUp, c.hasPoint ? Resolve(c, c.from) : pointer_});
       break;
     case K::Tap: {
-      glm::vec2 at = Resolve(c, c.from);
+      glm::vec2 at = ResolvePressed(c, c.from);
       pending_.push_back(InputEvent{T::PointerDown, at});
       pending_.push_back(InputEvent{T::PointerUp, at});
       break;
     }
     case K::Drag: {
-      glm::vec2 a = Resolve(c, c.from), b = Resolve(c, c.to);
+      glm::vec2 a = ResolvePressed(c, c.from), b = ResolvePressed(c, c.to);
       int n = std::max(1, Frames(c.seconds));
       pending_.push_back(InputEvent{T::PointerDown, a});
       for (int k = 1; k <= n; ++k) pending_.push_back(InputEvent{T::PointerMove, a + (b - a) * (static_cast<float>(k) / n)});
@@ -441,9 +460,43 @@ ScriptRunner::Locate LocateObjects(Engine& engine) {
   };
 }
 
+ScriptRunner::Bounds ObjectBounds(Engine& engine) {
+  return [&engine](std::string_view path) -> std::optional<Rect> {
+    GameObject* o = engine.Find(path);
+    if (!o) return std::nullopt;
+    glm::vec2 lo{0, 0}, hi{0, 0};
+    auto span = [&](auto&& toScreen, const glm::mat4& m, Rect r) {
+      glm::vec2 p[4] = {toScreen(glm::vec3(m * glm::vec4(r.x, r.y, 0, 1))),
+                        toScreen(glm::vec3(m * glm::vec4(r.x, r.y + r.height, 0, 1))),
+                        toScreen(glm::vec3(m * glm::vec4(r.x + r.width, r.y + r.height, 0, 1))),
+                        toScreen(glm::vec3(m * glm::vec4(r.x + r.width, r.y, 0, 1)))};
+      lo = hi = p[0];
+      for (glm::vec2 q : p) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+      }
+      return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    };
+    glm::mat4 m = o->transform().localToWorldMatrix();
+    if (Canvas* canvas = Canvas::Of(*o)) {
+      canvas->ApplyLayout();
+      auto toScreen = [canvas](glm::vec3 w) { return canvas->WorldToScreen(w); };
+      if (const RectTransform* rt = o->GetComponent<RectTransform>()) return span(toScreen, m, rt->rect());
+      if (const Graphic* g = o->GetComponent<Graphic>()) return span(toScreen, m, g->LocalRect(nullptr));
+      return std::nullopt;
+    }
+    const Camera* camera = Camera::main(engine);
+    const BoxCollider2D* box = o->GetComponent<BoxCollider2D>();
+    if (!camera || !box) return std::nullopt;
+    auto toScreen = [camera](glm::vec3 w) { return camera->WorldToScreenPoint(w); };
+    return span(toScreen, m, Rect{box->offset.x - box->size.x / 2, box->offset.y - box->size.y / 2, box->size.x, box->size.y});
+  };
+}
+
 ScriptRunner::Hooks EngineHooks(Engine& engine) {
   ScriptRunner::Hooks hooks;
   hooks.locate = LocateObjects(engine);
+  hooks.bounds = ObjectBounds(engine);
   hooks.screenSize = [&engine] { return engine.backend().ScreenSize(); };
   hooks.active = [&engine](std::string_view path) { return engine.Find(path) != nullptr; };
   hooks.text = [&engine](std::string_view path) -> std::optional<std::string> {

@@ -37,6 +37,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets/Color.h"
+#include "engine/assets/Sprite.h"
 #include "engine/core/Error.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Device.h"
@@ -104,8 +105,14 @@ class ScriptRunner final {
   // The centre of a named object in engine screen coordinates (pixels, origin
   // bottom-left), or nothing when there is no such active object.
   using Locate = std::function<std::optional<glm::vec2>(std::string_view path)>;
+  // The rectangle an object covers on screen (engine screen pixels, origin
+  // bottom-left), or nothing when it has no extent the runner can tell.
+  using Bounds = std::function<std::optional<Rect>(std::string_view path)>;
   struct Hooks {
     Locate locate;
+    // A press, tap or drag on an object that is not wholly on screen is refused as a
+    // script error: a child cannot press half a button at the screen's edge.
+    Bounds bounds;
     std::function<glm::ivec2()> screenSize;
     // Saves the picture on screen; false when it could not.
     std::function<bool(const std::filesystem::path&)> screenshot;
@@ -135,6 +142,8 @@ class ScriptRunner final {
  private:
   [[noreturn]] void Fail(const ScriptCommand& c, const std::string& message) const;
   glm::vec2 Resolve(const ScriptCommand& c, const ScriptPoint& p) const;
+  // Resolve for a point that is pressed: an object must be wholly on screen.
+  glm::vec2 ResolvePressed(const ScriptCommand& c, const ScriptPoint& p) const;
   void Check(const ScriptCommand& c);
   // Starts command `next_` (if it takes frames); false when the script has ended.
   bool Begin();
@@ -159,6 +168,10 @@ class ScriptRunner final {
 // through the main camera, else in the 1280x720 reference layout about the screen
 // centre. The runner itself only knows the callback.
 ScriptRunner::Locate LocateObjects(Engine& engine);
+// What an active object covers on screen, found as LocateObjects finds its centre:
+// its rectangle on its canvas (a picture's own size without one), else its box
+// collider through the main camera.
+ScriptRunner::Bounds ObjectBounds(Engine& engine);
 
 // The hooks an engine answers by itself: locate, screenSize, active and text. The
 // owner of the backend adds screenshot and pixel.
@@ -173,6 +186,7 @@ class ScriptedBackend final : public Backend {
   void Feed(const std::vector<InputEvent>& events) { fed_.insert(fed_.end(), events.begin(), events.end()); }
 
   glm::ivec2 ScreenSize() const override { return inner_.ScreenSize(); }
+  Rect SafeArea() const override { return inner_.SafeArea(); }
   void PollEvents(std::vector<InputEvent>& out) override;
   void Present(const DrawList& list) override { inner_.Present(list); }
   void Prepare(const Texture& texture) override { inner_.Prepare(texture); }

@@ -31,12 +31,14 @@ glm::vec2 Camera::ScreenSize() const {
   return {std::max(1, s.x), std::max(1, s.y)};
 }
 
-float Camera::pixelsPerUnit() const { return ScreenSize().y / (2 * orthographicSize); }
-
-float Camera::halfWidth() const {
+float Camera::pixelsPerUnit() const {
   glm::vec2 s = ScreenSize();
-  return orthographicSize * s.x / s.y;
+  float ppu = s.y / (2 * orthographicSize);
+  if (referenceWidth > 0 && (referenceWidthInPortrait || s.x >= s.y)) ppu = std::min(ppu, s.x / referenceWidth);
+  return ppu;
 }
+
+float Camera::halfWidth() const { return ScreenSize().x / (2 * pixelsPerUnit()); }
 
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec2 screen) const {
   glm::vec3 eye = transform().position();

@@ -13,6 +13,14 @@ class Camera final : public Component {
  public:
   // 360 shows the 1280x720 reference layout one world unit per pixel.
   float orthographicSize = 360;
+  // When above 0, the least width the camera shows, in world units: on a screen
+  // narrower than that width and 2 x orthographicSize the view grows upwards and
+  // downwards instead of losing its sides (the canvases' FitReference rule, for a
+  // world laid out in reference units).
+  float referenceWidth = 0;
+  // Whether referenceWidth holds on a portrait screen too; a scene whose layouts fit
+  // themselves across a portrait screen (the settings) keeps the height rule there.
+  bool referenceWidthInPortrait = true;
   // The camera the scene is seen through (the one Camera::main returns).
   bool isMain = false;
   Color backgroundColor{0.55f, 0.8f, 0.95f, 1};

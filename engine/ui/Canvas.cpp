@@ -13,13 +13,42 @@ void Canvas::SetRenderMode(RenderMode mode) {
   ApplyLayout();
 }
 
+float Canvas::FitReferenceScale(glm::ivec2 screen) {
+  return std::min(static_cast<float>(std::max(1, screen.x)) / kReferenceWidth,
+                  static_cast<float>(std::max(1, screen.y)) / kReferenceHeight);
+}
+
+float Canvas::MatchHeightScale(glm::ivec2 screen) { return static_cast<float>(std::max(1, screen.y)) / kReferenceHeight; }
+
 float Canvas::scaleFactor() const {
   if (scaleFactor_) return *scaleFactor_;
-  return std::max(1, engine().backend().ScreenSize().y) / kReferenceHeight;
+  glm::ivec2 screen = engine().backend().ScreenSize();
+  return scaleMode == ScaleMode::MatchHeight ? MatchHeightScale(screen) : FitReferenceScale(screen);
+}
+
+Rect Canvas::safeArea() const {
+  const Canvas& root = rootCanvas();
+  glm::ivec2 size = engine().backend().ScreenSize();
+  glm::vec2 screen{std::max(1, size.x), std::max(1, size.y)};
+  Rect px = engine().backend().SafeArea();
+  // Pixels from the bottom-left corner to units about the screen centre.
+  float f = root.scaleFactor();
+  Rect r{(px.x - screen.x / 2) / f, (px.y - screen.y / 2) / f, px.width / f, px.height / f};
+  if (&root == this) return r;
+  // A nested canvas: the same area in its own units.
+  glm::vec3 a = transform().InverseTransformPoint(root.transform().TransformPoint({r.x, r.y, 0}));
+  glm::vec3 b = transform().InverseTransformPoint(root.transform().TransformPoint({r.x + r.width, r.y + r.height, 0}));
+  glm::vec2 lo = glm::min(glm::vec2(a), glm::vec2(b)), hi = glm::max(glm::vec2(a), glm::vec2(b));
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 void Canvas::SetScaleFactor(float factor) {
   scaleFactor_ = factor;
+  ApplyLayout();
+}
+
+void Canvas::ResetScaleFactor() {
+  scaleFactor_.reset();
   ApplyLayout();
 }
 
@@ -93,6 +122,15 @@ void Canvas::ApplyLayout() {
   if (auto* rect = GetComponent<RectTransform>()) {
     rect->sizeDelta = screen / factor;
     rect->pivot = {0.5f, 0.5f};
+  }
+  // Anchored rectangles follow the screen's shape; on a screen that keeps its shape
+  // nothing below needs to move (a rectangle enabled later lays itself out).
+  Rect safe = engine().backend().SafeArea();
+  glm::vec2 size = screen / factor;
+  if (size != laidOutSize_ || !(safe == laidOutSafe_)) {
+    laidOutSize_ = size;
+    laidOutSafe_ = safe;
+    for (int i = 0, n = t.childCount(); i < n; ++i) RectTransform::LayoutTree(t.GetChild(i));
   }
 }
 

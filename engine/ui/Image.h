@@ -1,7 +1,10 @@
 #pragma once
 // A picture on a canvas: a sprite (or a plain colour quad without one) stretched over
 // the object's rectangle; Sliced keeps the sprite's border unstretched, Filled shows
-// only `fillAmount` of it (gauges).
+// only `fillAmount` of it (gauges), Extended draws it at its own size in the middle of
+// the rectangle and fills the rest with its outermost rows and columns drawn out (a
+// backdrop made for 16:9 that must reach every edge of a wider or taller screen
+// without being scaled against what stands on it).
 #include <memory>
 
 #include "engine/anim/Animatable.h"
@@ -12,7 +15,7 @@ namespace engine {
 
 class Image final : public Graphic, public IAnimatedSprite {
  public:
-  enum class Type { Simple, Sliced, Filled };
+  enum class Type { Simple, Sliced, Filled, Extended };
   enum class FillMethod { Horizontal, Vertical };
 
   std::shared_ptr<const Sprite> sprite;

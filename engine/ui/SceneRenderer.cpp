@@ -100,6 +100,29 @@ void DrawSliced(DrawList& list, const View& view, const glm::mat4& m, Rect r, co
                color);
 }
 
+// The picture at its own size in the middle of r; around it, its edge rows and columns
+// (sampled at their pixels' centres, so no neighbour bleeds in) drawn out to r's edges.
+void DrawExtended(DrawList& list, const View& view, const glm::mat4& m, Rect r, const Sprite& sprite, Color color) {
+  const Texture* tex = sprite.texture.get();
+  float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+  Uv uv = UvOf(&sprite);
+  glm::vec2 size = sprite.size();
+  float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  float xs[4] = {std::min(r.x, cx - size.x / 2), cx - size.x / 2, cx + size.x / 2, std::max(r.x + r.width, cx + size.x / 2)};
+  float ys[4] = {std::min(r.y, cy - size.y / 2), cy - size.y / 2, cy + size.y / 2, std::max(r.y + r.height, cy + size.y / 2)};
+  // Per band from left to right / bottom to top, where its texture coordinates start
+  // and end: a drawn-out edge spans its outermost pixel only (a range of no width at
+  // all would leave some renderers without a picture to sample).
+  float du = 1 / tw, dv = 1 / th;
+  float u0[3] = {uv.u0, uv.u0, uv.u1 - du}, u1[3] = {uv.u0 + du, uv.u1, uv.u1};
+  float vLow[3] = {uv.vb, uv.vb, uv.vt + dv}, vHigh[3] = {uv.vb - dv, uv.vt, uv.vt};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+        EmitQuad(list, view, m, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, tex, {u0[i], u1[i], vHigh[j], vLow[j]},
+                 color);
+}
+
 void DrawImage(DrawList& list, const View& view, const glm::mat4& m, const Image& image, const RectTransform* rect, float alpha) {
   Color color = Faded(image.color * image.tint, alpha);
   Rect r = image.LocalRect(rect);
@@ -109,6 +132,9 @@ void DrawImage(DrawList& list, const View& view, const glm::mat4& m, const Image
   switch (image.type) {
     case Image::Type::Sliced:
       if (tex && sprite->border != glm::vec4(0)) return DrawSliced(list, view, m, r, *sprite, color);
+      break;
+    case Image::Type::Extended:
+      if (tex) return DrawExtended(list, view, m, r, *sprite, color);
       break;
     case Image::Type::Filled: {
       float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
@@ -144,6 +170,14 @@ void DrawSprite(DrawList& list, const View& view, const glm::mat4& m, const Spri
   if (!s.sprite) return;
   Uv uv = UvOf(s.sprite.get());
   Rect r = s.LocalRect();
+  if (s.coverView && view.camera && view.ppu > 0) {
+    // Grown about its pivot until it covers the camera's whole view.
+    glm::vec2 shown = glm::vec2(glm::length(glm::vec2(m[0])) * r.width, glm::length(glm::vec2(m[1])) * r.height);
+    glm::vec2 seen = view.half * 2.0f / view.ppu;
+    float grow = 1;
+    if (shown.x > 0 && shown.y > 0) grow = std::max({1.0f, seen.x / shown.x, seen.y / shown.y});
+    r = {r.x * grow, r.y * grow, r.width * grow, r.height * grow};
+  }
   // A flip mirrors the picture about the pivot: the rectangle and its pixels.
   if (s.flipX) {
     r.x = -(r.x + r.width);
@@ -172,7 +206,7 @@ void DrawTextBlock(DrawList& list, const View& view, const glm::mat4& m, const T
   glm::vec2 centre = view(glm::vec2(m * glm::vec4(r.x + r.width / 2, top - h / 2, 0, 1)));
   DrawText d;
   d.text = text.text;
-  d.fontSize = text.fontSize * scale;
+  d.fontSize = text.shownFontSize() * scale;
   d.bold = text.bold;
   d.color = color;
   d.size = glm::vec2(r.width, h) * scale;

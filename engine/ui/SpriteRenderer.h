@@ -19,6 +19,10 @@ class SpriteRenderer final : public Component, public IAnimatedColor, public IAn
   bool flipX = false;
   bool flipY = false;
   int sortingOrder = 0;
+  // A backdrop: drawn grown about its pivot (never shrunk) until it covers the whole
+  // view of the camera it is seen through, so a screen of another shape than the
+  // picture's cuts its sides or its top and bottom instead of showing bare bands.
+  bool coverView = false;
 
   // The sprite's rectangle in local units (empty without a sprite).
   Rect LocalRect() const {

@@ -9,9 +9,33 @@
 
 namespace engine {
 
-glm::vec2 Text::Measure(float wrapWidth) const {
+glm::vec2 Text::Measure(float wrapWidth) const { return MeasureAt(shownFontSize(), wrapWidth); }
+
+glm::vec2 Text::MeasureAt(float size, float wrapWidth) const {
   float s = MeasureScale();
-  return engine().backend().MeasureText(text, fontSize * s, bold, wrapWidth * s) / s;
+  return engine().backend().MeasureText(text, size * s, bold, wrapWidth * s) / s;
+}
+
+float Text::shownFontSize() const {
+  const RectTransform* rect = bestFit ? GetComponent<RectTransform>() : nullptr;
+  if (!rect || text.empty()) return fontSize;
+  glm::vec2 box = rect->size();
+  float scale = MeasureScale();
+  if (fit_.text == text && fit_.fontSize == fontSize && fit_.minFontSize == minFontSize && fit_.scale == scale &&
+      fit_.bold == bold && fit_.box == box)
+    return fit_.shown;
+  // Each step a little smaller, so the caption ends up as large as still fits. A
+  // word wider than the box on its own makes the wrapped width exceed it, so the
+  // width is checked as well as the height.
+  float size = fontSize;
+  const float least = std::min(minFontSize, fontSize);
+  while (size > least) {
+    glm::vec2 need = MeasureAt(size, box.x);
+    if (need.x <= box.x * 1.001f && need.y <= box.y * 1.001f) break;
+    size = std::max(least, size * 0.94f);
+  }
+  fit_ = {text, fontSize, minFontSize, scale, bold, box, size};
+  return size;
 }
 
 float Text::MeasureScale() const {
@@ -28,7 +52,7 @@ float Text::MeasureScale() const {
 
 float Text::preferredHeight() const {
   auto* r = GetComponent<RectTransform>();
-  return Measure(r ? r->sizeDelta.x : 0).y;
+  return Measure(r ? r->size().x : 0).y;
 }
 
 float Text::preferredWidth() const { return Measure(0).x; }

@@ -30,6 +30,14 @@ class Text final : public Graphic {
   bool bold = false;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   int sortingOrder = 0;
+  // With a RectTransform: the font shrinks from fontSize, down to minFontSize at the
+  // least, until the wrapped text fits the rectangle (a caption that must stay inside
+  // its button whatever the language makes of it).
+  bool bestFit = false;
+  float minFontSize = 1;
+
+  // The font size the text is drawn and measured at.
+  float shownFontSize() const;
 
   // Height the text needs at the rectangle's width (local units).
   float preferredHeight() const;
@@ -49,6 +57,17 @@ class Text final : public Graphic {
  private:
   // Screen pixels per local unit the text is measured at.
   float MeasureScale() const;
+  glm::vec2 MeasureAt(float size, float wrapWidth) const;
+
+  // The last best fit, kept while what it depends on stays the same.
+  struct Fit {
+    std::string text;
+    float fontSize = -1, minFontSize = 0, scale = 0;
+    bool bold = false;
+    glm::vec2 box{0, 0};
+    float shown = 0;
+  };
+  mutable Fit fit_;
 };
 
 }  // namespace engine

@@ -18,12 +18,31 @@ namespace engine {
 void RegisterUiComponents(ComponentRegistry& r) {
   r.Register<Camera>("Camera", [](Camera& c, FieldReader& f) {
     f.Read("orthographicSize", c.orthographicSize);
+    f.Read("referenceWidth", c.referenceWidth);
+    f.Read("referenceWidthInPortrait", c.referenceWidthInPortrait);
     f.Read("isMain", c.isMain);
     f.Read("backgroundColor", c.backgroundColor);
   });
   r.Register<RectTransform>("RectTransform", [](RectTransform& c, FieldReader& f) {
     f.Read("sizeDelta", c.sizeDelta);
     f.Read("pivot", c.pivot);
+    f.Read("insideSafeArea", c.insideSafeArea);
+    // "anchor" hangs the rectangle from one point of its parent (a corner: [1, 1]);
+    // "anchorMin" and "anchorMax" from two, stretching between them.
+    glm::vec2 min = c.anchorMin(), max = c.anchorMax(), point{0.5f, 0.5f};
+    bool anchored = false;
+    if (f.Read("anchor", point)) {
+      min = max = point;
+      anchored = true;
+    }
+    anchored = f.Read("anchorMin", min) || anchored;
+    anchored = f.Read("anchorMax", max) || anchored;
+    if (anchored) c.SetAnchors(min, max);
+    // Edges' distances from the anchors, instead of a size and the node's position.
+    glm::vec2 lo = c.offsetMin(), hi = c.offsetMax();
+    bool offsets = f.Read("offsetMin", lo);
+    offsets = f.Read("offsetMax", hi) || offsets;
+    if (offsets) c.SetOffsets(lo, hi);
   });
   r.Register<Canvas>("Canvas", [](Canvas& c, FieldReader& f) {
     RenderMode mode = c.renderMode();
@@ -31,6 +50,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
                {{"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}, {"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}}))
       c.SetRenderMode(mode);
     f.Read("sortingOrder", c.sortingOrder);
+    f.Read("scaleMode", c.scaleMode,
+           {{"FitReference", Canvas::ScaleMode::FitReference}, {"MatchHeight", Canvas::ScaleMode::MatchHeight}});
     float factor = 0;
     if (f.Read("scaleFactor", factor)) {
       if (factor <= 0) f.Fail("scaleFactor", "must be positive");
@@ -48,7 +69,11 @@ void RegisterUiComponents(ComponentRegistry& r) {
     f.Read("color", c.color);
     f.Read("raycastTarget", c.raycastTarget);
     f.Read("touchPadding", c.touchPadding);
-    f.Read("type", c.type, {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
+    f.Read("type", c.type,
+           {{"Simple", Image::Type::Simple},
+            {"Sliced", Image::Type::Sliced},
+            {"Filled", Image::Type::Filled},
+            {"Extended", Image::Type::Extended}});
     f.Read("fillMethod", c.fillMethod,
            {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}});
     f.Read("fillOrigin", c.fillOrigin);
@@ -61,6 +86,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
     f.Read("color", c.color);
     f.Read("raycastTarget", c.raycastTarget);
     f.Read("sortingOrder", c.sortingOrder);
+    f.Read("bestFit", c.bestFit);
+    f.Read("minFontSize", c.minFontSize);
     f.Read("alignment", c.alignment,
            {{"UpperLeft", TextAnchor::UpperLeft},
             {"UpperCenter", TextAnchor::UpperCenter},
@@ -96,6 +123,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
     f.Read("flipX", c.flipX);
     f.Read("flipY", c.flipY);
     f.Read("sortingOrder", c.sortingOrder);
+    f.Read("coverView", c.coverView);
   });
   r.Register<BoxCollider2D>("BoxCollider2D", [](BoxCollider2D& c, FieldReader& f) {
     f.Read("size", c.size);

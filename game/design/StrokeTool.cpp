@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/design/Drawing.h"
 #include "game/repair/PointButton.h"
@@ -15,7 +16,12 @@ namespace {
 
 constexpr float kReferenceHeight = 720;
 
-float ScreenHeight(const engine::GameObject& o) { return static_cast<float>(o.engine().backend().ScreenSize().y); }
+// The height on screen of the 720-unit play field: the screen's height at 16:9 and
+// wider, less on a narrower screen, where the field keeps the width (the canvases'
+// rule).
+float ScreenHeight(const engine::GameObject& o) {
+  return kReferenceHeight * engine::Canvas::FitReferenceScale(o.engine().backend().ScreenSize());
+}
 
 }  // namespace
 
@@ -47,7 +53,7 @@ void StrokeTool::CreatingTexture() {
 
   const glm::ivec2 screen = engine().backend().ScreenSize();
   const float height = static_cast<float>(screen.y);
-  _zoom = height / kReferenceHeight;
+  _zoom = engine::Canvas::FitReferenceScale(screen);
   _canvasTransform->SetScaleFactor(_zoom);
   const float w = _zoom * static_cast<float>(_texBackground->width());
   const float h = _zoom * static_cast<float>(_texBackground->height());

@@ -28,8 +28,6 @@ using OnTimerHandler = Utilites::OnTimerHandler;
 
 namespace {
 
-constexpr float kReferenceHeight = 720;
-
 // The first object of that name in the subtree, depth first, inactive ones too.
 engine::GameObject* FindNamed(engine::GameObject& from, std::string_view name) {
   for (auto& child : from.children()) {
@@ -107,8 +105,10 @@ std::vector<engine::Ref<engine::Image>> GameCar::CollectTouchZones(engine::GameO
 }
 
 void GameCar::Init() {
-  float height = static_cast<float>(engine().backend().ScreenSize().y);
-  _parentTransform->gameObject().RequireComponent<engine::Canvas>().SetScaleFactor(height / kReferenceHeight);
+  // The play field's scale is the pages' own: height / 720 on 16:9 and wider screens,
+  // width / 1280 on narrower ones; left to the canvas's rule, it follows the window
+  // when that changes size (full screen), so the car stays on the pages' garage.
+  _parentTransform->gameObject().RequireComponent<engine::Canvas>().ResetScaleFactor();
 }
 
 void GameCar::Update() {

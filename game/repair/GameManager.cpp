@@ -10,7 +10,8 @@ namespace ZelkProject {
 
 namespace {
 
-// The scaler's first factor; every level's Init replaces it by height / 720.
+// The scaler's first factor (as for a 584-unit-high layout); every level's Init
+// replaces it by the canvases' own rule.
 constexpr float kStartHeight = 584;
 
 }  // namespace
@@ -27,8 +28,8 @@ void GameManager::BuildLevels() {
     auto level = static_cast<Enumerators::Level>(i);
     Games.emplace(level, std::make_unique<GameCar>(canvas.transform(), level));
   }
-  float height = static_cast<float>(engine_.backend().ScreenSize().y);
-  canvas.RequireComponent<engine::Canvas>().SetScaleFactor(height / kStartHeight);
+  const float fit = engine::Canvas::FitReferenceScale(engine_.backend().ScreenSize());
+  canvas.RequireComponent<engine::Canvas>().SetScaleFactor(fit * engine::Canvas::kReferenceHeight / kStartHeight);
 }
 
 engine::GameObject& GameManager::CanvasGame() {

@@ -216,6 +216,57 @@ TEST_F(AdUnitTest, AnInterstitialCanBeClosedOnceItsShowTimeHasRun) {
   EXPECT_FALSE(Overlay("Interstitial"));
 }
 
+// The close button was once left outside a square or portrait window (the card kept
+// its 880 x 540 at the screen's height), so the ad could never be closed.
+TEST_F(AdUnitTest, FullScreenCardsFitAnyWindowWithTheirCloseButtonInside) {
+  struct Case {
+    glm::ivec2 screen;
+    const char* kind;
+    const char* view;
+  } cases[] = {
+      {{1000, 1000}, "ExampleInterstitial", "Interstitial"},
+      {{1080, 1920}, "ExampleInterstitial", "Interstitial"},
+      {{640, 480}, "ExampleReward", "Rewarded"},
+      {{2560, 1080}, "ExampleInterstitial", "Interstitial"},
+      {{1280, 720}, "ExampleReward", "Rewarded"},
+  };
+  for (const Case& c : cases) {
+    h.backend().screen = c.screen;
+    engine::JavaObjectRef ad = Make(c.kind, "_ADMOB");
+    ad->Call("Load", "ca-test/low", 0);
+    h.Seconds(0.3f);
+    ad->Call("Show", 1);
+    h.Seconds(1.2f);
+    const std::string at = std::string(c.view) + " at " + std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y);
+    engine::GameObject* close = Overlay(std::string(c.view) + "/Card/Close");
+    engine::GameObject* card = Overlay(std::string(c.view) + "/Card");
+    ASSERT_TRUE(close && card) << at;
+    // The overlay's world units are screen pixels.
+    for (engine::GameObject* o : {card, close}) {
+      glm::vec3 corners[4];
+      o->RequireComponent<engine::RectTransform>().GetWorldCorners(corners);
+      for (const glm::vec3& p : corners) {
+        EXPECT_GE(p.x, 0) << at << " " << o->name();
+        EXPECT_GE(p.y, 0) << at << " " << o->name();
+        EXPECT_LE(p.x, c.screen.x) << at << " " << o->name();
+        EXPECT_LE(p.y, c.screen.y) << at << " " << o->name();
+      }
+    }
+    // The overlay is 720 units high; a card that fits beside its margins keeps its size.
+    float scale = card->transform().localScale().x;
+    const float unitsAcross = 720.0f * c.screen.x / c.screen.y;
+    if (unitsAcross >= 880 + 2 * 24) {
+      EXPECT_FLOAT_EQ(scale, 1) << at;
+    } else {
+      EXPECT_LT(scale, 1) << at;
+    }
+    unit.Clear();
+    h.TapOn(std::string(zelkplugin::kOverlayName) + "/" + c.view + "/Card/Close");
+    h.Frame();
+    EXPECT_FALSE(Overlay(c.view)) << at << ": the close button closed it";
+  }
+}
+
 TEST_F(AdUnitTest, ARewardedAdRewardsWhenItsCountdownRunsOutAndNotWhenClosedEarly) {
   engine::JavaObjectRef ad = Make("ExampleReward", "_ADMOB");
   for (bool watch : {true, false}) {

@@ -3,6 +3,7 @@
 // (a source plays exactly for its clip's length, or for ever when looped) and the
 // last frame's draw list kept for inspection.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class NullDevice final : public Device {
 class NullBackend final : public Backend {
  public:
   glm::ivec2 ScreenSize() const override { return screen; }
+  Rect SafeArea() const override { return safeArea ? *safeArea : Backend::SafeArea(); }
   void PollEvents(std::vector<InputEvent>& out) override;
   void Present(const DrawList& list) override { lastFrame = list; }
   AudioMixer& Audio() override { return audio; }
@@ -69,6 +71,8 @@ class NullBackend final : public Backend {
   void Push(InputEvent e) { pending_.push_back(e); }
 
   glm::ivec2 screen{1280, 720};
+  // A phone's cut-outs, in pixels from the bottom-left corner; none by default.
+  std::optional<Rect> safeArea;
   double now = 0;
   DrawList lastFrame;
   NullAudioMixer audio;

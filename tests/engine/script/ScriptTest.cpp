@@ -557,3 +557,50 @@ TEST(ScriptedBackendTest, LinksAreLoggedNotOpenedAndTheDeviceIsOtherwiseTheRealO
 }
 
 }  // namespace
+
+namespace {
+
+// A child cannot press what the screen does not show: a button cut by the screen's
+// edge is refused (the scripts once pressed buttons whose centres were off screen).
+TEST_F(ScriptRunTest, PressesOnAnObjectNotWhollyOnScreenAreRefused) {
+  null.screen = {1280, 720};
+  GameObject& ui = engine.CreateObject("Ui");
+  ui.AddComponent<RectTransform>();
+  ui.AddComponent<Canvas>().SetRenderMode(RenderMode::ScreenSpaceOverlay);
+  auto button = [&](const char* name, glm::vec2 at) {
+    GameObject& b = engine.CreateObject(name, &ui.transform());
+    b.AddComponent<RectTransform>().sizeDelta = {100, 100};
+    b.transform().SetLocalPosition({at, 0});
+  };
+  button("Whole", {0, 0});
+  button("Cut", {600, 0});       // its right half beyond the right edge
+  button("Corner", {590, 310});  // touching the top-right corner from inside
+  struct Case {
+    const char* script;
+    const char* error;  // empty: the run goes through
+  } cases[] = {
+      {"tap @Ui/Whole\n", ""},
+      {"tap @Ui/Corner\n", ""},
+      {"tap @Ui/Cut\n", "run.txt:1: 'Ui/Cut' is not wholly on screen: it covers x 1190..1290, y 310..410 of a 1280x720 screen"},
+      {"wait 0.1\npress @Ui/Cut\n", "run.txt:2: 'Ui/Cut' is not wholly on screen"},
+      {"drag @Ui/Whole @Ui/Cut 0.1\n", "run.txt:1: 'Ui/Cut' is not wholly on screen"},
+      {"drag @Ui/Cut @Ui/Whole 0.1\n", "run.txt:1: 'Ui/Cut' is not wholly on screen"},
+      {"move @Ui/Cut\nrelease\n", ""},  // only what is pressed must show whole
+      {"tap 1270 360\n", ""},           // a point is a point
+  };
+  for (const Case& c : cases) {
+    ScriptRunner runner = Runner(c.script);
+    std::string error;
+    try {
+      RunScript(engine, scripted, runner);
+    } catch (const ScriptError& e) {
+      error = e.what();
+    }
+    if (*c.error == 0)
+      EXPECT_EQ(error, "") << c.script;
+    else
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " gave: " << error;
+  }
+}
+
+}  // namespace

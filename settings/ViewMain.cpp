@@ -51,6 +51,13 @@ void ViewMain::Update() {
   if (m_isActive) AView::Update();
 }
 
+Button* ViewMain::BackButton() {
+  if (!mh_transButExitParent) return nullptr;
+  for (Button* button : mh_transButExitParent->GetComponentsInChildren<Button>())
+    if (button->_eButtonType() == EButtonType::Exit) return button;
+  return nullptr;
+}
+
 void ViewMain::SetLanguage(int _languageID) {
   mh_sprLaguage->sprite = mc_language->GetLanguageIcon(_languageID);
   ZelkSetting::SetLanguage(engine(), _languageID);

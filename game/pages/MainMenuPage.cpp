@@ -1,5 +1,6 @@
 #include "game/pages/MainMenuPage.h"
 
+#include "engine/ui/BackKey.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
@@ -31,6 +32,8 @@ void MainMenuPage::Init() {
   _rat->onClick += {this, &MainMenuPage::OnRat};
   _home->onClick += {this, &MainMenuPage::OnHome};
   _exit->onClick += {this, &MainMenuPage::OnExit};
+  // The back key on the first page is the question whether to leave.
+  _exit->gameObject().AddComponent<engine::BackKey>();
   Hide();
 }
 

@@ -93,7 +93,7 @@ TEST_F(BackKeyTest, F11AndAltEnterSwitchFullScreenAndReachNothingElse) {
   h.PressKey(Key::F11);
   h.PressKey(Key::F11);
   EXPECT_EQ(h.backend().isFullscreen, was) << "twice is back where it was";
-  EXPECT_EQ(watcher.seen, 0);
+  EXPECT_EQ(watcher.seen, 1) << "of the table only Esc (no back button here) reaches the scenes";
 }
 
 TEST_F(BackKeyTest, OnceClosingNoInputReachesTheScenesTheScreenFadesAndTheLoopEndsAtTheLimit) {

@@ -99,7 +99,9 @@ Seen Look(const engine::FrameImage& frame, const std::string& name, glm::vec2 ce
 
 // The share of the pixels either mark covers that only one of them covers.
 double ShapeDifference(const Seen& a, const Seen& b) {
-  auto has = [](const std::vector<glm::ivec2>& mark, glm::ivec2 p) { return std::find(mark.begin(), mark.end(), p) != mark.end(); };
+  auto has = [](const std::vector<glm::ivec2>& mark, glm::ivec2 p) {
+    return std::find(mark.begin(), mark.end(), p) != mark.end();
+  };
   int both = 0;
   for (glm::ivec2 p : a.mark) both += has(b.mark, p) ? 1 : 0;
   const int either = static_cast<int>(a.mark.size() + b.mark.size()) - both;
@@ -125,7 +127,8 @@ class WireColourVisionTest : public ::testing::Test {
   }
 
   const std::filesystem::path kShots = std::filesystem::path("screenshots") / "wire_vision";
-  engine::SdlBackend sdl{engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
+  engine::SdlBackend sdl{
+      engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
   engine::Engine e{sdl};
 };
 
@@ -158,7 +161,8 @@ TEST_F(WireColourVisionTest, EveryTwoEndsOfDifferentWiresStayApartWithRedGreenCo
     for (const Vision* v : {static_cast<const Vision*>(nullptr), &kVisions[0], &kVisions[1]}) {
       const std::string who = v ? v->name : "full colour vision";
       std::vector<Seen> seen;
-      for (std::size_t i = 0; i < std::size(kEnds); ++i) seen.push_back(Look(frame, kEnds[i], centres[i], radius, v ? &v->m : nullptr));
+      for (std::size_t i = 0; i < std::size(kEnds); ++i)
+        seen.push_back(Look(frame, kEnds[i], centres[i], radius, v ? &v->m : nullptr));
       for (std::size_t i = 0; i < seen.size(); ++i)
         for (std::size_t j = i + 1; j < seen.size(); ++j) {
           if (seen[i].name.substr(0, 3) == seen[j].name.substr(0, 3)) continue;  // the two ends of one wire

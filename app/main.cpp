@@ -132,6 +132,8 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
     std::cerr << "carfix: " << engine::Printable(why) << "\n";
     return 1;
   }
+  // The app's icon, made from the logo by the asset pipeline (the desktop's own icon too).
+  sdl.SetIcon((engine.resources().root() / "Icons" / "carfix_128.png").string());
   app::RegisterScenes(engine);
   if (timed) engine.scenes().sceneLoaded += [&](engine::Scene& scene) { frameStats.MarkScene(scene.buildIndex()); };
   if (!engine.scenes().IsRegistered(o.scene)) {

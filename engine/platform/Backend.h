@@ -39,6 +39,9 @@ class Backend {
   // Gets a picture ready to be drawn (decoded, and uploaded where the renderer keeps a
   // copy of its own) ahead of its first draw.
   virtual void Prepare(const Texture& texture);
+  // Whether the window fills the screen; switching does nothing where there is no window.
+  virtual bool fullscreen() const { return false; }
+  virtual void SetFullscreen(bool /*on*/) {}
   // Writes the last presented frame as PNG; false when the backend cannot.
   virtual bool SaveScreenshot(const std::string& /*path*/) { return false; }
 };

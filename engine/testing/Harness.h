@@ -35,6 +35,8 @@ class Harness {
   void Tap(glm::vec2 screen);
   // Press at `from`, move to `to` over `frames` frames, release there.
   void Drag(glm::vec2 from, glm::vec2 to, int frames = 10);
+  // A key goes down (with Alt held, when asked), then one frame.
+  void PressKey(Key key, bool alt = false);
 
   // The same at world points of the scene, seen through the main camera (the
   // engine's error when there is none).
@@ -47,6 +49,8 @@ class Harness {
   // rectangle on its canvas, else its position (its collider's centre) through the
   // main camera.
   glm::vec2 ScreenPointOf(std::string_view path);
+  void PressOn(std::string_view path) { Press(ScreenPointOf(path)); }
+  void ReleaseOn(std::string_view path) { Release(ScreenPointOf(path)); }
   void TapOn(std::string_view path) { Tap(ScreenPointOf(path)); }
   void DragOnto(std::string_view from, std::string_view to, int frames = 10) {
     glm::vec2 a = ScreenPointOf(from);

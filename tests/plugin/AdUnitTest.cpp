@@ -267,6 +267,24 @@ TEST_F(AdUnitTest, FullScreenCardsFitAnyWindowWithTheirCloseButtonInside) {
   }
 }
 
+TEST_F(AdUnitTest, EscClosesAnInterstitialOnlyOnceItMayBeClosed) {
+  engine::JavaObjectRef ad = Make("ExampleInterstitial", "_ADMOB");
+  ad->Call("Load", "ca-test/low", 0);
+  h.Seconds(0.3f);
+  ad->Call("Show", 3);
+  h.Frames(2);
+  unit.Clear();
+  h.PressKey(engine::Key::Escape);
+  h.Frame();
+  EXPECT_TRUE(Overlay("Interstitial")) << "not before its close button shows";
+  EXPECT_TRUE(unit.calls().empty());
+  h.Seconds(3);
+  h.PressKey(engine::Key::Escape);
+  h.Frame();
+  EXPECT_EQ(unit.calls(), (std::vector<std::string>{"OnClosed()", "OnDestroy()"}));
+  EXPECT_FALSE(Overlay("Interstitial"));
+}
+
 TEST_F(AdUnitTest, ARewardedAdRewardsWhenItsCountdownRunsOutAndNotWhenClosedEarly) {
   engine::JavaObjectRef ad = Make("ExampleReward", "_ADMOB");
   for (bool watch : {true, false}) {

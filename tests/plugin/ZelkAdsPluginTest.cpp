@@ -95,7 +95,6 @@ TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
       {"RateApp", "RateDialog/Card/Body/Star4", "OnRateApp(0)"},
       {"RateApp", "RateDialog/Card/Body/Star2", "OnRateApp(1)"},
       {"RateApp", "RateDialog/Card/Body/Later", "OnRateApp(2)"},
-      {"AppQuitTry", "QuitDialog/Card/Body/Yes", "OnAppTryQuit(0)"},
       {"AppQuitTry", "QuitDialog/Card/Body/No", "OnAppTryQuit(1)"},
       {"CheckPermissionCamera", "CameraDialog/Card/Body/Allow", "OnCheckPermissionCamera(0)"},
       {"CheckPermissionCamera", "CameraDialog/Card/Body/Deny", "OnCheckPermissionCamera(1)"},
@@ -117,6 +116,21 @@ TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
     EXPECT_NE(client.heard()[0].thread, std::this_thread::get_id());
     EXPECT_FALSE(plugin->dialog()) << c.button << ": the dialog stays open";
   }
+
+  // "Yes" to leaving: the answer goes, and the dim view stays without its card to take
+  // every press until the app has gone (its AppQuit).
+  client.Clear();
+  sdk->Call("AppQuitTry", 10);
+  h.Frame();
+  h.TapOn(std::string(zelkplugin::kOverlayName) + "/QuitDialog/Card/Body/Yes");
+  h.Frame();
+  ASSERT_TRUE(client.WaitFor(1));
+  EXPECT_EQ(client.calls(), std::vector<std::string>{"OnAppTryQuit(0)"});
+  EXPECT_TRUE(plugin->dialog()) << "the screen is held";
+  EXPECT_EQ(h.Find(std::string(zelkplugin::kOverlayName) + "/QuitDialog/Card"), nullptr) << "with nothing left to press";
+  sdk->Call("AppQuit");
+  h.Frame();
+  EXPECT_FALSE(plugin->dialog());
   EXPECT_EQ(h.errors(), 0);
 }
 

@@ -66,6 +66,8 @@ class NullBackend final : public Backend {
   Device& GetDevice() override { return device; }
   glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override;
   double Now() override { return now; }
+  bool fullscreen() const override { return isFullscreen; }
+  void SetFullscreen(bool on) override { isFullscreen = on; }
 
   // Test side.
   void Push(InputEvent e) { pending_.push_back(e); }
@@ -74,6 +76,7 @@ class NullBackend final : public Backend {
   // A phone's cut-outs, in pixels from the bottom-left corner; none by default.
   std::optional<Rect> safeArea;
   double now = 0;
+  bool isFullscreen = false;
   DrawList lastFrame;
   NullAudioMixer audio;
   NullDevice device;

@@ -24,12 +24,17 @@ TEST_F(GameSceneTest, ThePagesAreBuiltInTableOrderAndTheMainMenuComesFirst) {
   EXPECT_EQ(h.Find("CanvasPopup/FinishPopup"), nullptr);
 }
 
-TEST_F(GameSceneTest, TheRateButtonGivesOnlyItsClickAndPlayGoesToTheCars) {
+// Rating is for a grown-up: the star clicks and opens the settings scene to rate, where
+// the parental gate comes first (tests/settings/SettingsGameTest.cpp follows it on).
+TEST_F(GameSceneTest, TheRateButtonClicksAndOpensTheSettingsToRate) {
+  std::vector<std::string> opened;
+  e.scenes().Register(1, "Settings", [&](engine::Scene&) { opened.push_back(e.scenes().loadPurpose()); });
   h.TapOn("Canvas/MainMenu/Button_Rat/Button_Rat");
   EXPECT_TRUE(Started(SoundCode::CLICK_1));
-  EXPECT_EQ(State(), AppState::MAIN);
-  EXPECT_NE(h.Find("Canvas/MainMenu"), nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"rate"});
+}
 
+TEST_F(GameSceneTest, PlayGoesToTheCars) {
   h.TapOn("Canvas/MainMenu/Button_Play");
   EXPECT_TRUE(Started(SoundCode::CLICK_1));
   EXPECT_EQ(State(), AppState::CHOOSE_CAR);

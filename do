@@ -15,6 +15,9 @@ PACKAGES=(
   librsvg2-bin ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  libcli11-dev
+  # Installing and packaging, and the SDK's reference and schemas: their checks run in the tests.
+  doxygen lintian appstream desktop-file-utils man-db python3-jsonschema
 )
 
 # Only `./do fuzz` needs these: libFuzzer comes with clang.

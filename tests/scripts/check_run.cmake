@@ -7,12 +7,13 @@ set(ENV{SDL_AUDIODRIVER} dummy)
 if(FILLS)
   set(ENV{ZELK_PLUGIN_FILLS} ${FILLS})
 endif()
+set(data_dir)
 if(DATA)
   # A data directory of the run's own (what the program saves there), made afresh.
   file(MAKE_DIRECTORY ${OUT}/data)
-  set(ENV{ZELK_DATA_DIR} ${OUT}/data)
+  set(data_dir --data-dir ${OUT}/data)
 endif()
-execute_process(COMMAND ${PROGRAM} --asset-root ${ASSETS} --scene ${SCENE} --script ${SCRIPT} --screenshot-dir ${OUT}
+execute_process(COMMAND ${PROGRAM} --asset-root ${ASSETS} --scene ${SCENE} --script ${SCRIPT} --screenshot-dir ${OUT} ${data_dir}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "scripted run ${SCRIPT} ended with ${rc}\n${out}\n${err}")

@@ -130,7 +130,7 @@ cmd_package() {
 cmd_docs() {
   cmd_deps
   mkdir -p build/docs
-  (cd sdk && ZELK_SDK_VERSION=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' CHANGELOG.md | head -1) \
+  (cd sdk && ZELK_SDK_VERSION=$(sed -n 's/.*kSdkVersion = "\([^"]*\)".*/\1/p' Version.h) \
      ZELK_DOCS_OUT="$ROOT/build/docs" doxygen Doxyfile)
   echo "build/docs/html/index.html"
 }

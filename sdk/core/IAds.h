@@ -11,7 +11,7 @@
 
 namespace Zelk::Ads::SDK {
 
-/// The SDK's public operations, in the order the platform's bridge knows them.
+/// The SDK's public operations.
 class IAds {
  public:
   virtual ~IAds() = default;  ///< The SDK is never torn down by its callers.

@@ -176,6 +176,8 @@ int Run(const app::Options& o, app::Startup start, std::chrono::steady_clock::ti
   engine.resources().SetRoot(start.assetRoot);
   // Art rasterised for the window's size (as it opens) where the asset tree has it.
   engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(sdl.ScreenSize().y));
+  // The app's icon, made from the logo by the asset pipeline (the desktop's own icon too).
+  sdl.SetIcon((engine.resources().root() / "Icons" / "carfix_128.png").string());
   app::RegisterScenes(engine);
   if (timed) engine.scenes().sceneLoaded += [&](engine::Scene& scene) { frameStats.MarkScene(scene.buildIndex()); };
   engine.scenes().LoadScene(o.scene);

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -302,6 +303,7 @@ void DesktopAdUnit::BuildFullScreen(int showTime) {
         if (auto unit = self.lock()) unit->Close();
       },
       40);
+  close.gameObject().AddComponent<engine::BackKey>();  // the back key closes the ad once it may be closed
   auto& countdown = view.AddComponent<Countdown>();
   if (!reward) {
     // The close button comes once the show time has run.

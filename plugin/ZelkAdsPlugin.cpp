@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/RectTransform.h"
 #include "plugin/ClientIdentity.h"
 
@@ -277,7 +278,14 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
 
   std::string method = callback ? callback : "";
   auto answer = [this, method](int value) {
-    CloseDialog();
+    if (method == "OnAppTryQuit" && value == kYes) {
+      // "Yes" ends the app: the dim view stays, without its card, and takes every
+      // press until the app has gone, so nothing reaches the game meanwhile.
+      if (engine::GameObject* d = dialog_.Get())
+        if (engine::Transform* card = d->transform().Find("Card")) d->engine().Destroy(card->gameObject());
+    } else {
+      CloseDialog();
+    }
     if (!method.empty()) Answer(method.c_str(), value);
   };
   if (starRow) {
@@ -291,8 +299,10 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
   float x = -(static_cast<float>(choices.size()) - 1) * 120;
   for (const Choice& c : choices) {
     int value = c.answer;
-    ui::PushButton(
+    engine::Button& button = ui::PushButton(
         body, c.label, c.label, {200, 70}, {x, y}, c.color, [answer, value] { answer(value); }, 30);
+    // The back key answers as the last choice does: no, later, deny, OK.
+    if (&c == &choices.back()) button.gameObject().AddComponent<engine::BackKey>();
     x += 240;
   }
 }

@@ -43,8 +43,14 @@ void AView::Show() { gameObject().SetActive(true); }
 void AView::Hide() { gameObject().SetActive(false); }
 
 void AView::Update() {
+  if (Button* back = BackKeyButton()) {
+    OnClick(*back);
+    return;
+  }
   if (Button* button = PressedButton()) OnClick(*button);
 }
+
+Button* AView::BackKeyButton() { return engine().input().KeyDown(engine::Key::Escape) ? BackButton() : nullptr; }
 
 Button* AView::PressedButton() {
   if (!engine().input().PointerDown()) return nullptr;
@@ -58,6 +64,11 @@ bool AView::FitPortrait() {
   const float s = fit / m_widthBodyF;
   mh_transBodyF->transform().SetLocalScale({s, s, 1});
   return true;
+}
+
+Button* AViewOthers::BackButton() {
+  if (!mh_objButExit || !mh_objButExit->activeInHierarchy()) return nullptr;
+  return mh_objButExit->GetComponent<Button>();
 }
 
 bool AViewOthers::IsSliding() const { return m_routine && IsRoutineRunning(*m_routine); }

@@ -30,11 +30,17 @@ class AView : public engine::Component, public virtual IView {
   void SetOrientation() override {}
   void Show() override;
   void Hide() override;
-  // The press handling: a press that went down this frame on a Button goes to OnClick.
+  // The press handling: a press that went down this frame on a Button goes to OnClick;
+  // the back key (Esc) counts as a press on the view's way back (BackButton).
   void Update() override;
   void OnClick(Button&) override {}
 
  protected:
+  // The button the back key presses: the view's exit while it is on screen; null
+  // when there is none.
+  virtual Button* BackButton() { return nullptr; }
+  // BackButton() when the back key went down this frame, else null.
+  Button* BackKeyButton();
   // The Button under a press that went down this frame (the collider is kept in
   // m_collider2D); null when there is none.
   Button* PressedButton();
@@ -72,6 +78,9 @@ class AViewOthers : public AView {
   void SlideUp();
   void SlideDown(bool _isExitScena);
   void SetFonAlpha(float alpha);
+
+  // The exit button while it shows (the view is fully up).
+  Button* BackButton() override;
 
   std::optional<engine::RoutineId> m_routine;
 

@@ -28,6 +28,22 @@ bool MoreGames() {
   return ads != nullptr;
 }
 
+void RateApp(std::function<void()> _done) {
+  Zelk::Ads::SDK::IAds* ads = Sdk();
+  if (!ads) {
+    if (_done) _done();
+    return;
+  }
+  const bool opened = ads->RateApp([_done](Zelk::Ads::EButtonResponse _answer) {
+    if (_answer == Zelk::Ads::EButtonResponse::_YES)
+      if (Zelk::Ads::SDK::IAds* sdk = Zelk::Ads::SDK::ZelkAds::_get()) sdk->RateAppGotoMarket();
+    if (_done) _done();
+  });
+  if (opened) return;
+  ads->RateAppGotoMarket();
+  if (_done) _done();
+}
+
 bool OpenLink(engine::Engine& engine, const std::string& url) {
   if (url.empty()) return false;
   return engine.backend().GetDevice().OpenUrl(url);

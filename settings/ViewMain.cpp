@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "settings/Links.h"
 #include "settings/ViewLanguage.h"
+#include "settings/ViewParentControl.h"
 #include "settings/ViewPolicyAndTerms.h"
 #include "settings/ZelkSetting.h"
 
@@ -44,11 +45,29 @@ void ViewMain::Show() {
   m_isActive = false;
   gameObject().SetActive(true);
   mh_sprLaguage->sprite = mc_language->GetLanguageIcon(ZelkSetting::GetLanguage(engine()));
+  // Opened from the game's star: past the gate comes the rating, then back to the game.
+  if (engine().scenes().loadPurpose() == ZelkSetting::kOpenedToRate)
+    if (ViewParentControl* gate = dynamic_cast<ViewParentControl*>(mc_parentControl.Get()))
+      gate->mDl_onPassed = [self = engine::Ref<ViewMain>(this)] {
+        if (!self) return;
+        // The menu takes no press under the rate dialog.
+        self->SetActive(false);
+        RateApp([self] {
+          if (self) self->ExitScena();
+        });
+      };
   mc_parentControl->Show();
 }
 
 void ViewMain::Update() {
   if (m_isActive) AView::Update();
+}
+
+Button* ViewMain::BackButton() {
+  if (!mh_transButExitParent) return nullptr;
+  for (Button* button : mh_transButExitParent->GetComponentsInChildren<Button>())
+    if (button->_eButtonType() == EButtonType::Exit) return button;
+  return nullptr;
 }
 
 void ViewMain::SetLanguage(int _languageID) {

@@ -51,6 +51,10 @@ class ViewMain final : public AView, public IViewMain {
   void Update() override;
   void OnClick(Button& _button) override;
 
+ protected:
+  // The exit back to the game.
+  Button* BackButton() override;
+
  private:
   engine::Routine IEExitScena();
   int LanguageCount() const;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "settings/ViewPolicyAndTerms.h"
+#include "settings/ZelkSetting.h"
 
 namespace Zelk::Setting {
 
@@ -13,7 +15,8 @@ engine::Ref<ViewParentControl> ViewParentControl::mc_this;
 
 namespace {
 
-constexpr std::array<int, 9> kFactors{1, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr std::array<int, 8> kFactors{2, 3, 4, 5, 6, 7, 8, 9};
+constexpr int kWrongsToLock = 2;
 constexpr int kAnswers = 4;
 constexpr int kOtherAnswersBelow = 100;  // the wrong answers are 0..99
 
@@ -39,6 +42,12 @@ void ViewParentControl::SetOrientation() {
 
 void ViewParentControl::Show() {
   if (ViewPolicyAndTerms* policy = ViewPolicyAndTerms::_get()) policy->Hide();
+  m_wrongInRow = 0;
+  if (m_wrong) StopRoutine(*m_wrong);
+  m_wrong.reset();
+  m_isWaiting = false;
+  m_isPassed = false;
+  SetAnswersLocked(false);
   RND();
   gameObject().SetActive(true);
   SlideUp();
@@ -71,14 +80,21 @@ void ViewParentControl::OnClick(Button& _button) {
     case EButtonType::Answer: {
       auto* answer = dynamic_cast<ButtonParentControl*>(&_button);
       if (!answer) return;
+      if (m_isWaiting || m_isPassed) return;
       _button.Click([this, answer = engine::Ref<ButtonParentControl>(answer)] {
-        if (!answer) return;
+        if (!answer || m_isWaiting || m_isPassed) return;
         const int value = answer->_answer();
         m_textResult->text = std::to_string(value);
         if (value != m_result) {
-          RND();
+          ++m_wrongInRow;
+          const bool lock = m_wrongInRow >= kWrongsToLock;
+          if (lock) m_wrongInRow = 0;
+          m_isWaiting = true;
+          m_wrong = StartRoutine(IEWrong(lock));
           return;
         }
+        m_wrongInRow = 0;
+        m_isPassed = true;
         SlideDown(false);
       });
       break;
@@ -91,9 +107,32 @@ void ViewParentControl::OnClick(Button& _button) {
   }
 }
 
+engine::Routine ViewParentControl::IEWrong(bool _isLock) {
+  // The wrong number stays a moment, so a parent sees what was pressed.
+  co_await engine::WaitForSeconds(kWrongPause);
+  if (_isLock) {
+    SetAnswersLocked(true);
+    m_textResult->text = "?";
+    co_await engine::WaitForSeconds(kLockSeconds - kWrongPause);
+    SetAnswersLocked(false);
+  }
+  RND();
+  m_isWaiting = false;
+}
+
+void ViewParentControl::SetAnswersLocked(bool _isLocked) {
+  m_isLocked = _isLocked;
+  // Greyed as the menu greys what cannot be pressed.
+  const engine::Color tint = _isLocked ? ZelkSetting::GetColor(false) : engine::Color::White();
+  for (auto& button : ml_butAnswer)
+    if (button)
+      if (auto* sprite = button->gameObject().GetComponent<engine::SpriteRenderer>()) sprite->color = tint;
+}
+
 engine::Routine ViewParentControl::IESccrollDown(bool _isExitScena) {
   co_await AViewOthers::IESccrollDown(_isExitScena);
   Hide();
+  if (!_isExitScena && mDl_onPassed) mDl_onPassed();
 }
 
 }  // namespace Zelk::Setting

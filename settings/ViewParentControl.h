@@ -1,7 +1,11 @@
 #pragma once
 // The parental gate: every time the menu opens it slides up over the main view with
 // a small multiplication and four answer buttons. The right answer slides it down
-// and unlocks the main view; a wrong one asks anew; its exit button leaves the menu.
+// and unlocks the main view; a wrong one shows a moment, then a new question comes;
+// two wrong answers in a row lock the answers for a while, so tapping at random does
+// not get a child through. Its exit button leaves the menu.
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/ui/Text.h"
@@ -32,8 +36,19 @@ class ViewParentControl final : public AViewOthers {
   engine::Ref<engine::Text> m_textChar_B;
   engine::Ref<engine::Text> m_textResult;
 
+  // How long a wrong answer shows before the next question, and how long two wrong
+  // answers in a row lock the answers.
+  static constexpr float kWrongPause = 1.0f;
+  static constexpr float kLockSeconds = 10.0f;
+
   static ViewParentControl* _get() { return mc_this.Get(); }
   int _result() const { return m_result; }
+  // A wrong answer is showing or the answers are locked: presses on them do nothing.
+  bool _isWaiting() const { return m_isWaiting; }
+  bool _isLocked() const { return m_isLocked; }
+  // Called once the right answer has slid the gate down (the menu opened to rate the
+  // app goes on from there).
+  std::function<void()> mDl_onPassed;
 
   void Init() override;
   void SetOrientation() override;
@@ -42,12 +57,21 @@ class ViewParentControl final : public AViewOthers {
   engine::Routine IESccrollDown(bool _isExitScena) override;
 
  private:
-  // A new question: two factors from 1 to 9, the right product on a random button
-  // and three other numbers from 0 to 99 on the rest, all four different.
+  // A new question: two factors from 2 to 9 (no 0 or 1, whose products are given
+  // away), the right product on a random button and three other numbers from 0 to
+  // 99 on the rest, all four different.
   void RND();
+  // After a wrong answer: the pause (or the lock), then a new question.
+  engine::Routine IEWrong(bool _isLock);
+  void SetAnswersLocked(bool _isLocked);
 
   static engine::Ref<ViewParentControl> mc_this;
   int m_result = 0;
+  int m_wrongInRow = 0;
+  bool m_isWaiting = false;
+  bool m_isLocked = false;
+  bool m_isPassed = false;
+  std::optional<engine::RoutineId> m_wrong;
 };
 
 }  // namespace Zelk::Setting

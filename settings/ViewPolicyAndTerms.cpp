@@ -75,6 +75,10 @@ std::string ViewPolicyAndTerms::LinkAddress() const {
 void ViewPolicyAndTerms::Update() {
   engine::Input& input = engine().input();
   const float y = PointerScene(engine()).y;
+  if (BackKeyButton()) {
+    SlideDown(false);
+    return;
+  }
   if (input.PointerDown()) {
     Button* button = PressedButton();
     if (!button) return;

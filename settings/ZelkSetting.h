@@ -24,6 +24,9 @@ class ZelkSetting final : public engine::Component {
   static constexpr const char* mk_music = "mk_musicZelkSetting";
   static constexpr const char* mk_sound = "mk_soundZelkSetting";
   static constexpr const char* mk_language = "mk_languageZelkSetting";
+  // The purpose the game's star loads the menu with (SceneManager::LoadScene): the gate,
+  // then the rating, then back to the game.
+  static constexpr const char* kOpenedToRate = "rate";
   // The engine's system-language number of an unknown language.
   static constexpr int kUnknownLanguage = 42;
 

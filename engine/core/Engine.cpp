@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DrawList.h"
@@ -98,9 +100,22 @@ void Engine::Tick(float realDelta) {
   input_.BeginFrame();
   frameEvents_.clear();
   backend_.PollEvents(frameEvents_);
-  for (const InputEvent& e : frameEvents_) {
+  if (closing_ && time_.realtimeSinceStartup() >= closeDeadline_) quitRequested_ = true;
+  for (InputEvent& e : frameEvents_) {
     if (e.type == InputEvent::Type::Quit) {
       quitRequested_ = true;
+      continue;
+    }
+    // Once the player has left, a press would act on a game that is going away.
+    if (closing_) continue;
+    if (e.type == InputEvent::Type::KeyDown) {
+      // The window's own shortcuts, the same in every scene.
+      if (e.key == Key::F11 || (e.key == Key::Enter && e.alt)) {
+        backend_.SetFullscreen(!backend_.fullscreen());
+        continue;
+      }
+      keyEvent.Invoke(e);
+      if (!e.handled) input_.Apply(e);
       continue;
     }
     input_.Apply(e);
@@ -182,11 +197,37 @@ void Engine::CommitDeferred() {
   scenes_->CommitPendingLoad();
 }
 
+void Engine::Close(double limitSeconds) {
+  if (closing_) return;
+  closing_ = true;
+  closeStarted_ = time_.realtimeSinceStartup();
+  closeDeadline_ = closeStarted_ + limitSeconds;
+  // A finger that is down now lifts nowhere: nothing may see the press go on.
+  input_.Clear();
+}
+
+float Engine::closingFade() const {
+  if (!closing_) return 0;
+  double t = (time_.realtimeSinceStartup() - closeStarted_) / kCloseFadeSeconds;
+  // The frame that starts the close already shows it beginning.
+  return static_cast<float>(std::clamp(t, 0.25, 1.0));
+}
+
 void Engine::Render() {
   if (!frame_) frame_ = std::make_unique<DrawList>();
   DrawList& list = *frame_;
   list.Reset(backend_.ScreenSize());
   collectDraw.Invoke(list);
+  if (closing_) {
+    DrawQuad fade;
+    glm::vec2 size = list.screen;
+    fade.corners[0] = {0, 0};
+    fade.corners[1] = {size.x, 0};
+    fade.corners[2] = size;
+    fade.corners[3] = {0, size.y};
+    fade.color = {0, 0, 0, closingFade()};
+    list.Quad(fade);
+  }
   backend_.Present(list);
 }
 

@@ -4,7 +4,7 @@
 // engine's own modules (resources, event system, renderer) made on first use.
 // app/ builds one per process; tests build one per case on the null backend.
 //
-// Frame order (Tick): input and pointer events, main-thread actions, fixed steps,
+// Frame order (Tick): input (key and pointer events), main-thread actions, fixed steps,
 // Start and Update, routines, LateUpdate, commit of deferred changes (destruction,
 // scene load), the modules' work spread over frames (frameEnd: pictures decoded
 // ahead of their use). Render() then draws without changing any state.
@@ -95,6 +95,10 @@ class Engine final {
   Event<DrawList&> collectDraw;
   // Pointer events, after Input has been updated (the event system listens).
   Event<const InputEvent&> pointerEvent;
+  // Key events, before Input sees them: a listener that acts on one marks it handled
+  // and the scenes do not see it. F11 and Alt+Enter never get here: they switch the
+  // window between full screen and a window.
+  Event<InputEvent&> keyEvent;
   // The end of a tick, after the commit: modules do work spread over frames here.
   Event<> frameEnd;
   // When the tick under way began (steady clock): frameEnd's listeners see how much
@@ -103,6 +107,16 @@ class Engine final {
 
   bool quitRequested() const { return quitRequested_; }
   void Quit() { quitRequested_ = true; }
+  // The player chose to leave: from now on no input reaches the scenes (the window's
+  // close still ends the program), the screen fades to black over kCloseFadeSeconds,
+  // and the loop ends at Quit() or, at the latest, limitSeconds of real time later.
+  // What is still under way (a last report) gets that long to finish. A second call
+  // changes nothing.
+  void Close(double limitSeconds);
+  bool closing() const { return closing_; }
+  // How far the closing fade is, 0 (not closing) to 1 (black).
+  float closingFade() const;
+  static constexpr double kCloseFadeSeconds = 0.3;
   // Raised once by the app when the application ends, before the scenes go.
   Event<> applicationQuit;
   // Raised by the app when it goes to the background (true: minimised or hidden) and
@@ -145,6 +159,9 @@ class Engine final {
   std::unique_ptr<DrawList> frame_;
   std::chrono::steady_clock::time_point tickStarted_{};
   bool quitRequested_ = false;
+  bool closing_ = false;
+  double closeStarted_ = 0;  // real time
+  double closeDeadline_ = 0;
   int errorCount_ = 0;
   std::unique_ptr<SceneManager> scenes_;  // last: its scenes end before the rest
 };

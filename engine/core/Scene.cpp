@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -35,15 +37,17 @@ void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
   builders_[buildIndex] = Entry{std::move(name), std::move(builder)};
 }
 
-void SceneManager::LoadScene(int buildIndex) {
+void SceneManager::LoadScene(int buildIndex, std::string purpose) {
   if (!IsRegistered(buildIndex)) throw Error("no scene with build index " + std::to_string(buildIndex));
   pending_ = buildIndex;
+  pendingPurpose_ = std::move(purpose);
 }
 
 bool SceneManager::CommitPendingLoad() {
   if (!pending_) return false;
   int index = *pending_;
   pending_.reset();
+  purpose_ = std::exchange(pendingPurpose_, {});
   if (active_) {
     active_->TearDown();
     active_.reset();

@@ -47,8 +47,12 @@ class SceneManager final {
   bool IsRegistered(int buildIndex) const { return builders_.count(buildIndex) != 0; }
   int sceneCountInBuildSettings() const { return static_cast<int>(builders_.size()); }
 
-  // Takes effect when the frame's deferred changes are committed.
-  void LoadScene(int buildIndex);
+  // Takes effect when the frame's deferred changes are committed. `purpose` says what
+  // the scene is opened for, to a scene that opens in more than one way (the settings
+  // menu opened to rate the app); the scene reads it with loadPurpose().
+  void LoadScene(int buildIndex, std::string purpose = {});
+  // What the active scene was loaded for; empty for nothing in particular.
+  const std::string& loadPurpose() const { return purpose_; }
   Scene* activeScene() const { return active_.get(); }
   // Holds objects marked to survive scene loads.
   Scene& persistentScene() { return *persistent_; }
@@ -68,6 +72,8 @@ class SceneManager final {
   Engine& engine_;
   std::map<int, Entry> builders_;
   std::optional<int> pending_;
+  std::string pendingPurpose_;
+  std::string purpose_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 };

@@ -34,6 +34,9 @@ class Backend {
   virtual void Prepare(const Texture& texture) {
     if (!texture.released()) texture.Decode();
   }
+  // Whether the window fills the screen; switching does nothing where there is no window.
+  virtual bool fullscreen() const { return false; }
+  virtual void SetFullscreen(bool /*on*/) {}
   // Writes the last presented frame as PNG; false when the backend cannot.
   virtual bool SaveScreenshot(const std::string& /*path*/) { return false; }
 };

@@ -61,6 +61,14 @@ void Harness::Drag(glm::vec2 from, glm::vec2 to, int frames) {
   Frame();
 }
 
+void Harness::PressKey(Key key, bool alt) {
+  InputEvent e{InputEvent::Type::KeyDown, {0, 0}};
+  e.key = key;
+  e.alt = alt;
+  backend_.Push(e);
+  Frame();
+}
+
 GameObject& Harness::Get(std::string_view path) { return engine_->FindRequired(path); }
 
 glm::vec2 Harness::WorldToScreen(glm::vec3 world) {

@@ -35,6 +35,8 @@ class Harness {
   void Tap(glm::vec2 screen);
   // Press at `from`, move to `to` over `frames` frames, release there.
   void Drag(glm::vec2 from, glm::vec2 to, int frames = 10);
+  // A key goes down (with Alt held, when asked), then one frame.
+  void PressKey(Key key, bool alt = false);
 
   // The same at world points of the scene, seen through the main camera (the
   // engine's error when there is none).

@@ -1,6 +1,7 @@
 #include "engine/testing/Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -212,6 +213,20 @@ Script Script::Parse(std::string_view text, std::string file) {
       c.to = p.Point(t, i);
       if (i >= t.size()) p.Fail("drag needs SECONDS after its two points");
       c.seconds = p.Seconds(t[i++]);
+    } else if (verb == "key") {
+      c.kind = K::Key;
+      if (i >= t.size() || !LineParser::Plain(t[i])) p.Fail("key needs a NAME (escape, f11, enter, alt+enter)");
+      std::string name = t[i++].text;
+      constexpr std::string_view kAlt = "alt+";
+      if (name.size() > kAlt.size() && std::equal(kAlt.begin(), kAlt.end(), name.begin(), [](char a, char b) {
+            return a == std::tolower(static_cast<unsigned char>(b));
+          })) {
+        c.alt = true;
+        name.erase(0, kAlt.size());
+      }
+      std::optional<Key> key = KeyNamed(name);
+      if (!key) p.Fail("no key '" + LineParser::Shown(t[i - 1]) + "' (escape, f11, enter, alt+enter)");
+      c.key = *key;
     } else if (verb == "screenshot") {
       c.kind = K::Screenshot;
       if (i >= t.size()) p.Fail("screenshot needs a NAME");
@@ -320,6 +335,13 @@ bool ScriptRunner::Begin() {
       pending_.push_back(InputEvent{T::PointerDown, a});
       for (int k = 1; k <= n; ++k) pending_.push_back(InputEvent{T::PointerMove, a + (b - a) * (static_cast<float>(k) / n)});
       pending_.push_back(InputEvent{T::PointerUp, b});
+      break;
+    }
+    case K::Key: {
+      InputEvent e{T::KeyDown, pointer_};
+      e.key = c.key;
+      e.alt = c.alt;
+      pending_.push_back(e);
       break;
     }
     case K::Screenshot: {

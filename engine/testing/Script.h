@@ -1,5 +1,5 @@
 #pragma once
-// Scripted runs: pointer input played from a small text file at a fixed time step,
+// Scripted runs: pointer and key input played from a small text file at a fixed time step,
 // with screenshots along the way, so the same script always shows the same pictures.
 //
 // One command per line; `#` starts a comment (except as the first letter of a
@@ -10,6 +10,7 @@
 //   release [POINT]           pointer up, where it is unless a point is given (one frame)
 //   tap POINT                 press, then release (two frames)
 //   drag FROM TO SECONDS      press at FROM, move to TO over SECONDS, release at TO
+//   key NAME                  a key goes down (one frame): escape, f11, enter, alt+enter
 //   screenshot NAME           save the picture on screen as NAME.png (takes no time)
 //   expect active @Path       the object is there and active in the hierarchy
 //   expect inactive @Path     the object is absent or inactive
@@ -66,6 +67,7 @@ struct ScriptCommand {
     Release,
     Tap,
     Drag,
+    Key,
     Screenshot,
     ExpectActive,
     ExpectInactive,
@@ -83,6 +85,8 @@ struct ScriptCommand {
   glm::ivec2 pixel{0, 0};  // expect pixel, top-left origin
   Color32 colour;          // expect pixel (alpha 255)
   int tolerance = 24;      // expect pixel, per channel
+  engine::Key key = engine::Key::Escape;  // key
+  bool alt = false;                       // key: with Alt held
   int line = 0;
 };
 
@@ -187,6 +191,8 @@ class ScriptedBackend final : public Backend {
     return inner_.MeasureText(text, fontSize, bold, wrapWidth);
   }
   double Now() override { return inner_.Now(); }
+  bool fullscreen() const override { return inner_.fullscreen(); }
+  void SetFullscreen(bool on) override { inner_.SetFullscreen(on); }
   bool SaveScreenshot(const std::string& path) override { return inner_.SaveScreenshot(path); }
 
  private:

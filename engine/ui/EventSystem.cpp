@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/BackKey.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -111,9 +113,59 @@ GameObject* CommonRoot(GameObject* a, GameObject* b) {
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : engine_(engine) { engine_.pointerEvent.Subscribe({this, &EventSystem::Process}); }
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+  engine_.pointerEvent.Subscribe({this, &EventSystem::Process});
+  engine_.keyEvent.Subscribe({this, &EventSystem::OnKey});
+}
 
-EventSystem::~EventSystem() { engine_.pointerEvent.Unsubscribe({this, &EventSystem::Process}); }
+EventSystem::~EventSystem() {
+  engine_.pointerEvent.Unsubscribe({this, &EventSystem::Process});
+  engine_.keyEvent.Unsubscribe({this, &EventSystem::OnKey});
+}
+
+void EventSystem::OnKey(InputEvent& e) {
+  if (e.key == Key::Escape && PressBackKey()) e.handled = true;
+}
+
+namespace {
+
+// The marked objects of one canvas tree, in drawing order (the last on top).
+void CollectBackKeys(GameObject& o, std::vector<GameObject*>& out) {
+  if (BackKey* mark = o.GetComponent<BackKey>(); mark && mark->enabled()) out.push_back(&o);
+  for (auto& child : o.children())
+    if (!Skip(*child)) CollectBackKeys(*child, out);
+}
+
+}  // namespace
+
+bool EventSystem::PressBackKey() {
+  std::vector<Canvas*> canvases = RootCanvases(engine_);
+  std::vector<GameObject*> marked;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    marked.clear();
+    CollectBackKeys((*it)->gameObject(), marked);
+    for (auto m = marked.rbegin(); m != marked.rend(); ++m) {
+      GameObject& o = **m;
+      BackKey& mark = *o.GetComponent<BackKey>();
+      if (mark.onBack) {
+        engine_.Guard(mark, "back key", [&] { mark.onBack(); });
+        return true;
+      }
+      Button* button = o.GetComponent<Button>();
+      Canvas* canvas = Canvas::Of(o);
+      if (!button || !button->isActiveAndEnabled() || !button->IsInteractable() || !canvas) continue;
+      canvas->ApplyLayout();
+      const RectTransform* rect = o.GetComponent<RectTransform>();
+      glm::vec2 at = canvas->WorldToScreen(rect ? rect->WorldCenter() : o.transform().position());
+      // Only what a tap could reach: a button under an ad or a dialog stays unpressed.
+      RaycastResult hit = Raycast(at);
+      if (!hit.isValid() || HandlerOf<IPointerClickHandler>(hit.gameObject.Get()) != &o) continue;
+      engine_.Guard(*button, "back key", [&] { button->onClick.Invoke(); });
+      return true;
+    }
+  }
+  return false;
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screen) {
   std::vector<RaycastResult> out;
@@ -154,6 +206,7 @@ void EventSystem::Process(const InputEvent& e) {
       if (pressed_) Release();
       break;
     case InputEvent::Type::Quit:
+    case InputEvent::Type::KeyDown:
       break;
   }
 }

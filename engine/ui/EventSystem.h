@@ -46,6 +46,8 @@ class EventSystem final : public EngineModule {
 
   // What the loop feeds (through Engine::pointerEvent).
   void Process(const InputEvent& e);
+  // Presses the button the back key means now (see BackKey); false when there is none.
+  bool PressBackKey();
 
  private:
   void Move(glm::vec2 position);
@@ -53,6 +55,7 @@ class EventSystem final : public EngineModule {
   void Release();
   void Drag();
   void ExitEnter(GameObject* target);
+  void OnKey(InputEvent& e);
 
   Engine& engine_;
   PointerEventData data_;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -78,6 +79,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
     f.Read("pressedColor", c.pressedColor);
     f.Read("disabledColor", c.disabledColor);
   });
+  r.Register<BackKey>("BackKey", [](BackKey&, FieldReader&) {});
   r.Register<ScrollRect>("ScrollRect", [](ScrollRect& c, FieldReader& f) {
     f.Read("content", c.content);
     f.Read("viewport", c.viewport);

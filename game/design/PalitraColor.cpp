@@ -2,6 +2,7 @@
 
 #include "game/design/DesignCar.h"
 #include "game/shell/AppManager.h"
+#include "game/shell/UiManager.h"
 #include "game/shell/SoundManager.h"
 
 namespace ZelkProject {
@@ -64,6 +65,8 @@ void PalitraColor::Init() {
   for (auto& button : _buttonsColor) button->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
   _page->SetActive(false);
   _groupButtonColor->SetActive(false);
+  // The back key closes the palette without a choice, as one closes a popup.
+  OnBackKey([] { AppManager::UiManager().HidePopup(Enumerators::Popup::COLORS); });
 }
 
 void PalitraColor::Show() {

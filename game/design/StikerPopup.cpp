@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/design/DesignCar.h"
 #include "game/shell/AppManager.h"
+#include "game/shell/UiManager.h"
 #include "game/shell/SoundManager.h"
 
 namespace ZelkProject {
@@ -40,6 +41,8 @@ void StikerPopup::Init() {
   for (auto& button : _buttonStiker) button->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
   _page->SetActive(false);
   _groupButtonStiker->SetActive(false);
+  // The back key closes the palette without a choice, as one closes a popup.
+  OnBackKey([] { AppManager::UiManager().HidePopup(Enumerators::Popup::STICKER); });
 }
 
 void StikerPopup::Show() {

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "game/design/DesignCar.h"
 #include "game/shell/AppManager.h"
+#include "game/shell/UiManager.h"
 #include "game/shell/Enumerators.h"
 #include "game/shell/SoundManager.h"
 
@@ -46,6 +47,8 @@ void SubstitutionDiscPopup::Init() {
   for (auto& button : _buttonsDisk) button->transform().SetLocalScale({0, 0, 0});
   _page->SetActive(false);
   _groupButtonDisk->SetActive(false);
+  // The back key closes the palette without a choice, as one closes a popup.
+  OnBackKey([] { AppManager::UiManager().HidePopup(Enumerators::Popup::SUBSTITITION_DISC); });
 }
 
 void SubstitutionDiscPopup::Show() {

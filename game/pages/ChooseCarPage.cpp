@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/ui/BackKey.h"
 #include "game/repair/PointButton.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
@@ -38,6 +39,7 @@ void ChooseCarPage::Init() {
   _lastCarAlt = Child<engine::Button>("Button_Last_Car_Alt");
 
   _back->onClick += {this, &ChooseCarPage::OnBack};
+  _back->gameObject().AddComponent<engine::BackKey>();
   _nextCar->onClick += {this, &ChooseCarPage::OnLastCar};
   _nextCarAlt->onClick += {this, &ChooseCarPage::OnLastCar};
   _lastCar->onClick += {this, &ChooseCarPage::OnNextCar};

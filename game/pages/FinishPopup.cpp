@@ -1,5 +1,6 @@
 #include "game/pages/FinishPopup.h"
 
+#include "engine/ui/BackKey.h"
 #include "game/repair/AnimationControllCar.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
@@ -39,6 +40,7 @@ void FinishPopup::Init() {
   _pointButton = Child<PointButton>("TuchButton");
   _frontground->raycastTarget = false;
   _back->onClick += {this, &FinishPopup::OnBack};
+  _back->gameObject().AddComponent<engine::BackKey>();
   _pointButton->OnCkick += {this, &FinishPopup::CarFuFu};
   Hide();
 }

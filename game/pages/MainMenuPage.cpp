@@ -1,5 +1,6 @@
 #include "game/pages/MainMenuPage.h"
 
+#include "engine/ui/BackKey.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/StateManager.h"
@@ -11,6 +12,8 @@ using SoundCode = Enumerators::SoundCode;
 
 namespace {
 constexpr int kSettingsScene = 1;  // the settings menu's build index
+// What the settings menu is opened for by the star: its parental gate, then the rating.
+constexpr const char* kToRate = "rate";
 }  // namespace
 
 MainMenuPage::~MainMenuPage() {
@@ -31,6 +34,8 @@ void MainMenuPage::Init() {
   _rat->onClick += {this, &MainMenuPage::OnRat};
   _home->onClick += {this, &MainMenuPage::OnHome};
   _exit->onClick += {this, &MainMenuPage::OnExit};
+  // The back key on the first page is the question whether to leave.
+  _exit->gameObject().AddComponent<engine::BackKey>();
   Hide();
 }
 
@@ -45,16 +50,24 @@ void MainMenuPage::OnPlay() {
   Zelk::Ads::SDK::ZelkSupport::InterstitialShow(nullptr);
 }
 
-void MainMenuPage::OnRat() { AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f); }
+void MainMenuPage::OnRat() {
+  AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
+  // Rating is for a grown-up: it goes through the settings' parental gate.
+  OpenSettings(kToRate);
+}
 
 void MainMenuPage::OnHome() {
   AppManager::SoundManager().PlaySound(SoundCode::CLICK_1, false, 0.5f);
+  OpenSettings("");
+}
+
+void MainMenuPage::OpenSettings(const char* purpose) {
   // The settings are the grown-ups' page: no banner and no strip behind it there.
   if (Zelk::Ads::SDK::IAds* ads = Zelk::Ads::SDK::ZelkAds::_get()) {
     ads->BackgroundSet(false);
     ads->BannerHide();
   }
-  AppManager::Instance().engine().scenes().LoadScene(kSettingsScene);
+  AppManager::Instance().engine().scenes().LoadScene(kSettingsScene, purpose);
 }
 
 void MainMenuPage::OnExit() {

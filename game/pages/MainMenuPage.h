@@ -16,12 +16,16 @@ class MainMenuPage final : public UiElement {
   void Show() override;
 
   void OnPlay();
+  // Rating the game: the settings' parental gate, then the SDK's rate dialog.
   void OnRat();
   // The settings menu for the grown-ups (its own scene, behind its parental gate).
   void OnHome();
   void OnExit();
 
  private:
+  // Loads the settings scene for that purpose ("" the menu itself).
+  void OpenSettings(const char* purpose);
+
   engine::Ref<engine::Button> _play;
   engine::Ref<engine::Button> _rat;
   engine::Ref<engine::Button> _home;

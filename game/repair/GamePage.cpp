@@ -1,5 +1,6 @@
 #include "game/repair/GamePage.h"
 
+#include "engine/ui/BackKey.h"
 #include "game/design/DesignCar.h"
 #include "game/repair/GameCar.h"
 #include "game/repair/GameManager.h"
@@ -84,6 +85,7 @@ void GamePage::Init() {
   BackgroundImage2->SetEnabled(false);
   _next->gameObject().SetActive(false);
   _back->onClick += {this, &GamePage::OnBack};
+  _back->gameObject().AddComponent<engine::BackKey>();
   _next->onClick += {this, &GamePage::OnNext};
 
   _toolFirst.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Warmup.h"
+#include "engine/ui/BackKey.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/UiManager.h"
 
@@ -26,6 +27,14 @@ engine::GameObject& UiElement::InstantiatePage() {
 }
 
 engine::GameObject& UiElement::Child(std::string_view path) const { return _page->RequireChild(path); }
+
+void UiElement::OnBackKey(std::function<void()> action) {
+  engine::BackKey* mark = _page->GetComponent<engine::BackKey>();
+  if (!mark) mark = &_page->AddComponent<engine::BackKey>();
+  mark->onBack = [alive = std::weak_ptr<bool>(alive_), action = std::move(action)] {
+    if (!alive.expired() && action) action();
+  };
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // A page or popup of the game, and the pattern they all follow: made from a template
 // by resource path, placed under its canvas keeping its local layout, shown, hidden
 // and reset when a car level is torn down.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,10 @@ class UiElement : public IUiElement {
   }
 
   engine::Engine& engine() const { return _canvasTransform->gameObject().engine(); }
+  // While the element is shown the back key does this (a popup without a back button
+  // of its own closes; one that must not be left does nothing), rather than reach the
+  // page below. The element may go before its scene objects: then the key does nothing.
+  void OnBackKey(std::function<void()> action);
 
   engine::Transform* _canvasTransform;
   engine::Ref<engine::GameObject> _page;
@@ -73,6 +78,7 @@ class UiElement : public IUiElement {
  private:
   std::string templatePath_;
   std::shared_ptr<const engine::Template> template_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // A page or popup gets its pictures ready a slice per frame (engine::Warmup) while

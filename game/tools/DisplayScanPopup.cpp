@@ -34,6 +34,10 @@ DisplayScanPopup::~DisplayScanPopup() {
 void DisplayScanPopup::Init() {
   InstantiatePage();
   GetCustumWire();
+  // Back as its own button does, once that is there (not while the screen grows).
+  OnBackKey([this] {
+    if (_buttonBack && _buttonBack->activeInHierarchy()) OnBack();
+  });
   _ofPos = _display->transform().position();
   _page->SetActive(false);
 }

@@ -25,6 +25,8 @@ void GasPopup::Init() {
   if (_arrow) _rotarrow = {0, 0, 180};
   index = 1;
   _canvas = AppManager::UiManager().Canvas().GetComponent<engine::Canvas>();
+  // The gauge shows while the can pours; the back key leaves nothing under it meanwhile.
+  OnBackKey([] {});
   Hide();
 }
 

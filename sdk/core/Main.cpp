@@ -400,14 +400,17 @@ void Main::AppQuit() {
   timer.Stop();
   Requests()->SendSessionTime(timer.GetActiveTimeInSecond(0));
   mi_client->AppQuit();
-  if (engine::Component* component = m_component.Get()) component->StartRoutine(IEQuit());
+  if (engine::Component* component = m_component.Get()) {
+    // The child said "yes": nothing more may happen in the game, whatever the network does.
+    component->engine().Close(kQuitReportWait);
+    component->StartRoutine(IEQuit());
+  }
 }
 
 engine::Routine Main::IEQuit() {
-  engine::Engine& engine = m_component->engine();
-  const double giveUp = engine.time().realtimeSinceStartup() + kQuitReportWait;
-  while (m_http->PendingCount() > 0 && engine.time().realtimeSinceStartup() < giveUp) co_await engine::NextFrame();
-  engine.Quit();
+  // The engine ends the loop at the close's limit if the report is still on its way.
+  while (m_http->PendingCount() > 0) co_await engine::NextFrame();
+  m_component->engine().Quit();
 }
 
 int Main::SystemLanguage() const { return static_cast<int>(m_component->engine().backend().GetDevice().facts.systemLanguage); }

@@ -112,7 +112,7 @@ TEST_F(SettingsTest, TheGateAsksFourDifferentAnswersWithExactlyOneRight) {
   std::set<std::string> questions;
   for (int round = 0; round < 25; ++round) {
     const int a = std::stoi(FactorA()), b = std::stoi(FactorB());
-    ASSERT_TRUE(a >= 1 && a <= 9 && b >= 1 && b <= 9) << a << " x " << b;
+    ASSERT_TRUE(a >= 2 && a <= 9 && b >= 2 && b <= 9) << a << " x " << b;
     EXPECT_EQ(Gate()._result(), a * b);
     EXPECT_EQ(ResultText(), "?");
     std::set<int> shown;
@@ -126,13 +126,66 @@ TEST_F(SettingsTest, TheGateAsksFourDifferentAnswersWithExactlyOneRight) {
     EXPECT_EQ(shown.size(), 4u);
     EXPECT_EQ(right, 1);
     questions.insert(FactorA() + "x" + FactorB());
-    // A wrong answer asks anew at once, and the main view stays locked.
+    // A wrong answer asks anew after its pause (every second one after the lock), and
+    // the main view stays locked.
     h.TapOn(AnswerPath(AnswerIndex(false)));
-    h.Seconds(0.3f);
+    h.Seconds(0.3f + (round % 2 == 0 ? ViewParentControl::kWrongPause : ViewParentControl::kLockSeconds) + 0.1f);
     EXPECT_FALSE(Main()._isActive());
     EXPECT_TRUE(h.Find(kGate) != nullptr);
   }
   EXPECT_GT(questions.size(), 5u) << "the questions vary";
+}
+
+TEST_F(SettingsTest, TheFactorsRunFromTwoToNineAtBothEndsOfTheRandomSource) {
+  struct Case {
+    float draw;
+    const char* factor;
+  } const cases[] = {{0.0f, "2"}, {0.124f, "2"}, {0.126f, "3"}, {0.999f, "9"}};
+  for (const Case& c : cases) {
+    e.SetRandom(std::make_unique<ScriptedRandom>(std::deque<float>{c.draw, c.draw}));
+    Open();
+    EXPECT_EQ(FactorA(), c.factor) << c.draw;
+    EXPECT_EQ(FactorB(), c.factor) << c.draw;
+  }
+}
+
+// A child tapping at random: each wrong answer shows a moment with the answers dead,
+// and two in a row lock the answers for a while.
+TEST_F(SettingsTest, AWrongAnswerPausesAndTwoInARowLockTheGate) {
+  Open();
+  h.Seconds(0.6f);
+  const std::string question = FactorA() + "x" + FactorB();
+  const int wrong = AnswerIndex(false);
+  const std::string wrongNumber = Text(AnswerPath(wrong) + "/Number");
+  const int right = AnswerIndex(true);
+  h.TapOn(AnswerPath(wrong));
+  h.Seconds(0.35f);
+  EXPECT_EQ(ResultText(), wrongNumber) << "the pressed number shows";
+  EXPECT_EQ(FactorA() + "x" + FactorB(), question) << "the question stays during the pause";
+  EXPECT_TRUE(Gate()._isWaiting());
+  h.TapOn(AnswerPath(right));
+  h.Seconds(0.35f);
+  EXPECT_EQ(ResultText(), wrongNumber) << "the right answer pressed during the pause counts for nothing";
+  h.Seconds(ViewParentControl::kWrongPause);
+  EXPECT_FALSE(Gate()._isWaiting());
+  EXPECT_EQ(ResultText(), "?");
+  EXPECT_FALSE(Gate()._isLocked()) << "one wrong answer does not lock";
+
+  // The second wrong answer in a row: the answers go grey and take nothing.
+  h.TapOn(AnswerPath(AnswerIndex(false)));
+  h.Seconds(0.3f + ViewParentControl::kWrongPause + 0.1f);
+  ASSERT_TRUE(Gate()._isLocked());
+  auto tint = [&](int i) { return h.Get(AnswerPath(i)).RequireComponent<engine::SpriteRenderer>().color; };
+  EXPECT_EQ(tint(0), ZelkSetting::GetColor(false));
+  h.TapOn(AnswerPath(AnswerIndex(true)));
+  h.Seconds(0.7f);
+  EXPECT_FALSE(Main()._isActive()) << "locked: the right answer does not open it";
+  EXPECT_TRUE(h.Find(kGate) != nullptr);
+  h.Seconds(ViewParentControl::kLockSeconds - ViewParentControl::kWrongPause - 0.7f);
+  EXPECT_FALSE(Gate()._isLocked());
+  EXPECT_EQ(tint(0), engine::Color::White());
+  EXPECT_EQ(ResultText(), "?");
+  PassGate();
 }
 
 TEST_F(SettingsTest, NineTimesNineHasEightyOneAmongItsAnswers) {
@@ -194,6 +247,44 @@ TEST_F(SettingsTest, TheMainExitFadesToTheGameOnceWhateverTheNumberOfPresses) {
   }
   h.Seconds(1.2f);
   EXPECT_EQ(gameLoads, 1);
+}
+
+}  // namespace
+}  // namespace settingstest
+
+namespace settingstest {
+namespace {
+
+// Esc is each view's way back: the gate's and the main view's exits leave for the
+// game, a secondary view slides down.
+TEST_F(SettingsTest, EscIsTheWayBackOfTheViewOnTop) {
+  struct Case {
+    const char* name;
+    bool passGate;
+    const char* open;  // a main view button that opens a secondary view first
+    bool leaves;
+  } const cases[] = {{"gate", false, nullptr, true},
+                     {"main view", true, nullptr, true},
+                     {"language grid", true, "Body/Language", false},
+                     {"privacy policy", true, "Body/Privacy", false}};
+  for (const Case& c : cases) {
+    gameLoads = 0;
+    Open();
+    if (c.passGate) PassGate();
+    if (c.open) {
+      h.TapOn(MainPath(c.open));
+      h.Seconds(0.3f + 0.5f);
+      ASSERT_FALSE(Main()._isActive()) << c.name;
+    } else {
+      h.Seconds(0.6f);
+    }
+    h.PressKey(engine::Key::Escape);
+    h.Seconds(0.3f + 0.4f + 1.2f);
+    EXPECT_EQ(gameLoads, c.leaves ? 1 : 0) << c.name;
+    if (!c.leaves) {
+      EXPECT_TRUE(Main()._isActive()) << c.name << ": back on the main view";
+    }
+  }
 }
 
 }  // namespace

@@ -64,12 +64,15 @@ class NullBackend final : public Backend {
   Device& GetDevice() override { return device; }
   glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override;
   double Now() override { return now; }
+  bool fullscreen() const override { return isFullscreen; }
+  void SetFullscreen(bool on) override { isFullscreen = on; }
 
   // Test side.
   void Push(InputEvent e) { pending_.push_back(e); }
 
   glm::ivec2 screen{1280, 720};
   double now = 0;
+  bool isFullscreen = false;
   DrawList lastFrame;
   NullAudioMixer audio;
   NullDevice device;

@@ -114,6 +114,28 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
       case SDL_QUIT:
         m.quit = true;
         break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        InputEvent key{InputEvent::Type::KeyDown, {0, 0}};
+        key.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        switch (e.key.keysym.sym) {
+          case SDLK_ESCAPE:
+          case SDLK_AC_BACK:  // a phone's back button
+            key.key = Key::Escape;
+            break;
+          case SDLK_F11:
+            key.key = Key::F11;
+            break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            key.key = Key::Enter;
+            break;
+          default:
+            continue;
+        }
+        out.push_back(key);
+        break;
+      }
       // Touch also arrives as mouse events marked SDL_TOUCH_MOUSEID; the finger
       // events are the ones used, so a tap is not seen twice.
       case SDL_MOUSEBUTTONDOWN:
@@ -162,6 +184,25 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
     m.quitReported = true;
     out.push_back({InputEvent::Type::Quit, {0, 0}});
   }
+}
+
+bool SdlBackend::fullscreen() const { return (SDL_GetWindowFlags(impl_->window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlBackend::SetFullscreen(bool on) {
+  // The desktop's resolution, no mode switch: going back and forth is quick and safe.
+  if (SDL_SetWindowFullscreen(impl_->window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+bool SdlBackend::SetIcon(const std::string& pngPath) {
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) {
+    Log::Warning("the window has no icon: " + pngPath + ": " + IMG_GetError());
+    return false;
+  }
+  SDL_SetWindowIcon(impl_->window.get(), icon);
+  SDL_FreeSurface(icon);
+  return true;
 }
 
 void SdlBackend::Present(const DrawList& list) {

@@ -51,6 +51,10 @@ class SdlBackend final : public Backend {
   Device& GetDevice() override;
   glm::vec2 MeasureText(std::string_view text, float fontSize, bool bold, float wrapWidth) override;
   double Now() override;
+  bool fullscreen() const override;
+  void SetFullscreen(bool on) override;
+  // The window's icon from a PNG file; false (and a warning) when it cannot be read.
+  bool SetIcon(const std::string& pngPath);
   // The last presented frame, drawn again off screen (what the window shows, whatever
   // the renderer did with its buffers after presenting).
   bool SaveScreenshot(const std::string& path) override;

@@ -90,6 +90,10 @@ TEST(ScriptParseTest, ErrorsNameTheFileAndLine) {
       {"screenshot .hidden", "s.txt:1: screenshot name '.hidden' must be"},
       {"quit now", "s.txt:1: unexpected 'now' after quit"},
       {"@A press", "s.txt:1: expected a command, got '@A'"},
+      {"key", "s.txt:1: key needs a NAME"},
+      {"key f12", "s.txt:1: no key 'f12'"},
+      {"key alt+", "s.txt:1: no key 'alt+'"},
+      {"key escape escape", "s.txt:1: unexpected 'escape' after key"},
   };
   for (const Case& c : cases) {
     try {
@@ -250,6 +254,21 @@ TEST(ScriptRunnerTest, PlaysInputFrameByFrameInEngineCoordinates) {
   EXPECT_TRUE(Is(p.frames[13], T::PointerUp, {60, 240}));
   ASSERT_EQ(p.shots.size(), 1u);
   EXPECT_EQ(p.shots[0], std::make_pair(std::size_t{14}, std::string("a.png")));
+}
+
+TEST(ScriptRunnerTest, KeysGoDownOneFrameEachWithAltWhereAsked) {
+  Played p = Play("key escape\nkey F11\nkey Alt+Enter\nkey enter\n");
+  struct Want {
+    Key key;
+    bool alt;
+  } const want[] = {{Key::Escape, false}, {Key::F11, false}, {Key::Enter, true}, {Key::Enter, false}};
+  ASSERT_EQ(p.frames.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    ASSERT_EQ(p.frames[i].size(), 1u) << i;
+    EXPECT_EQ(p.frames[i][0].type, T::KeyDown) << i;
+    EXPECT_EQ(p.frames[i][0].key, want[i].key) << i;
+    EXPECT_EQ(p.frames[i][0].alt, want[i].alt) << i;
+  }
 }
 
 TEST(ScriptRunnerTest, ObjectPointsAreTheirCentresWhenTheCommandRuns) {

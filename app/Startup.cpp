@@ -59,6 +59,11 @@ Startup CheckStartup(const Options& o) {
     start.refusal = why;
     return start;
   }
+  // A data folder that is there must be a folder; one that is not is made when needed.
+  if (std::error_code ec; !o.dataDir.empty() && fs::exists(o.dataDir, ec) && !fs::is_directory(o.dataDir, ec)) {
+    start.refusal = "--data-dir " + o.dataDir + ": not a folder";
+    return start;
+  }
   // A bad script fails before a window opens.
   if (!o.script.empty()) start.script.emplace(engine::Script::Load(o.script));
   return start;

@@ -4,6 +4,7 @@
 #   cmake -DPROGRAM=<carfix> -DWORK=<scratch dir> -P check_refusals.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/a_folder ${WORK}/empty_tree ${WORK}/home ${WORK}/cwd)
+file(WRITE ${WORK}/a_file "")
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{HOME} ${WORK}/home)
@@ -26,7 +27,8 @@ set(cases
   "scene_not_registered|--scene,7|2|there is no scene 7"
   "scene_not_registered_as_one_word|--scene=4|2|there is no scene 4"
   "scene_refused_before_a_bad_asset_root|--scene,5,--asset-root,${WORK}/nowhere|2|there is no scene 5"
-  "log_level_unknown|--log-level,loud|2|--log-level expects info, warning or error")
+  "log_level_unknown|--log-level,loud|2|--log-level expects info, warning or error"
+  "data_dir_is_a_file|--data-dir,${WORK}/a_file|2|--data-dir ${WORK}/a_file: not a folder")
 foreach(c ${cases})
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 0 name)

@@ -282,7 +282,7 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
       // "Yes" ends the app: the dim view stays, without its card, and takes every
       // press until the app has gone, so nothing reaches the game meanwhile.
       if (engine::GameObject* d = dialog_.Get())
-        if (engine::Transform* card = d->transform().Find("Card")) d->engine().Destroy(card->gameObject());
+        if (engine::Transform* shown = d->transform().Find("Card")) d->engine().Destroy(shown->gameObject());
     } else {
       CloseDialog();
     }

@@ -100,7 +100,9 @@ void Engine::Tick(float realDelta) {
   input_.BeginFrame();
   frameEvents_.clear();
   backend_.PollEvents(frameEvents_);
-  if (closing_ && time_.realtimeSinceStartup() >= closeDeadline_) quitRequested_ = true;
+  // The backend's clock, not the frames': a scripted run's fixed step is no measure of
+  // how long the player waits.
+  if (closing_ && backend_.Now() >= closeDeadline_) quitRequested_ = true;
   for (InputEvent& e : frameEvents_) {
     if (e.type == InputEvent::Type::Quit) {
       quitRequested_ = true;
@@ -201,7 +203,7 @@ void Engine::Close(double limitSeconds) {
   if (closing_) return;
   closing_ = true;
   closeStarted_ = time_.realtimeSinceStartup();
-  closeDeadline_ = closeStarted_ + limitSeconds;
+  closeDeadline_ = backend_.Now() + limitSeconds;
   // A finger that is down now lifts nowhere: nothing may see the press go on.
   input_.Clear();
 }

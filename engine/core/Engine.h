@@ -160,8 +160,8 @@ class Engine final {
   std::chrono::steady_clock::time_point tickStarted_{};
   bool quitRequested_ = false;
   bool closing_ = false;
-  double closeStarted_ = 0;  // real time
-  double closeDeadline_ = 0;
+  double closeStarted_ = 0;   // realtimeSinceStartup, for the fade
+  double closeDeadline_ = 0;  // on the backend's clock
   int errorCount_ = 0;
   std::unique_ptr<SceneManager> scenes_;  // last: its scenes end before the rest
 };

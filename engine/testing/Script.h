@@ -85,8 +85,8 @@ struct ScriptCommand {
   glm::ivec2 pixel{0, 0};  // expect pixel, top-left origin
   Color32 colour;          // expect pixel (alpha 255)
   int tolerance = 24;      // expect pixel, per channel
-  engine::Key key = engine::Key::Escape;  // key
-  bool alt = false;                       // key: with Alt held
+  Key key = Key::Escape;   // key
+  bool alt = false;        // key: with Alt held
   int line = 0;
 };
 

@@ -2,8 +2,8 @@
 
 #include "game/design/DesignCar.h"
 #include "game/shell/AppManager.h"
-#include "game/shell/UiManager.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UiManager.h"
 
 namespace ZelkProject {
 

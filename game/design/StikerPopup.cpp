@@ -3,8 +3,8 @@
 #include "engine/ui/Button.h"
 #include "game/design/DesignCar.h"
 #include "game/shell/AppManager.h"
-#include "game/shell/UiManager.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UiManager.h"
 
 namespace ZelkProject {
 

@@ -4,9 +4,9 @@
 #include "engine/ui/Image.h"
 #include "game/design/DesignCar.h"
 #include "game/shell/AppManager.h"
-#include "game/shell/UiManager.h"
 #include "game/shell/Enumerators.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UiManager.h"
 
 namespace ZelkProject {
 

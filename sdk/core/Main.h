@@ -30,8 +30,9 @@ class Main final : public IMain, public IOnMain {
  public:
   // How long, in real time, the quit waits for the last session report to get
   // through. The game is gone for the player from the "yes" on (no input, the screen
-  // fades), so this is only how long the process may linger.
-  static constexpr float kQuitReportWait = 2.0f;
+  // fades), so this is only how long the process may linger: with the teardown after
+  // the loop it ends within 2 s of the "yes".
+  static constexpr float kQuitReportWait = 1.5f;
 
   // Makes the SDK once per process and answers the controller; later calls answer the
   // existing one and change nothing. `_component` is the SDK's component: the SDK's

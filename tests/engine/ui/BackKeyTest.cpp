@@ -82,7 +82,10 @@ TEST_F(BackKeyTest, F11AndAltEnterSwitchFullScreenAndReachNothingElse) {
     Key key;
     bool alt;
     bool switches;
-  } const cases[] = {{Key::F11, false, true}, {Key::F11, true, true}, {Key::Enter, true, true}, {Key::Enter, false, false},
+  } const cases[] = {{Key::F11, false, true},
+                     {Key::F11, true, true},
+                     {Key::Enter, true, true},
+                     {Key::Enter, false, false},
                      {Key::Escape, true, false}};
   for (const Case& c : cases) {
     const bool before = h.backend().isFullscreen;

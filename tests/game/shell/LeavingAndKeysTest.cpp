@@ -51,7 +51,7 @@ TEST_F(LeavingTest, EscOnTheMainMenuAsksToLeaveAndEscOnTheQuestionStays) {
   EXPECT_EQ(State(), AppState::CHOOSE_CAR) << "the game goes on";
 }
 
-TEST_F(LeavingTest, YesEndsTheGameAtOnceAndTheProcessAtMostTwoSecondsLaterWhenTheReportHangs) {
+TEST_F(LeavingTest, YesEndsTheGameAtOnceAndTheLoopAtTheLimitWhenTheReportHangs) {
   h.TapOn("Canvas/MainMenu/Button_Exit/Button_Exit");
   ASSERT_TRUE(run.Pump([&] { return Shown(kQuitDialog); }));
   h.TapOn("ZelkPluginOverlay/QuitDialog/Card/Body/Yes");
@@ -73,7 +73,7 @@ TEST_F(LeavingTest, YesEndsTheGameAtOnceAndTheProcessAtMostTwoSecondsLaterWhenTh
   const double waited = h.engine().time().realtimeSinceStartup() - closedAt;
   EXPECT_LE(waited, Zelk::Ads::SDK::Main::kQuitReportWait + 1.5 * h.step);
   EXPECT_GE(waited, Zelk::Ads::SDK::Main::kQuitReportWait - 1.5 * h.step) << "the report never got through";
-  EXPECT_EQ(Zelk::Ads::SDK::Main::kQuitReportWait, 2.0f);
+  EXPECT_LE(Zelk::Ads::SDK::Main::kQuitReportWait, 1.5f) << "the rest of 2 s is the teardown's";
   EXPECT_NE(silent.Received().find("/s/api/session"), std::string::npos) << "the last report went out";
 }
 

@@ -154,6 +154,26 @@ TEST_F(WireScreenTest, BackAfterOneWireResetsEverythingAndLeavesTheSpotOpen) {
   EXPECT_TRUE(Wiring().IsRepair());
 }
 
+TEST_F(WireScreenTest, EscClosesTheScreenAsItsBackButtonDoesOnceThatIsThere) {
+  Enter();
+  Scan();
+  ASSERT_TRUE(Screen().IsShown());
+  ASSERT_FALSE(Screen().BackButton()->gameObject().activeSelf()) << "still growing";
+  h.PressKey(engine::Key::Escape);
+  h.Frame();
+  EXPECT_TRUE(Screen().IsShown()) << "no way back while it grows";
+  EXPECT_EQ(State(), AppState::GAME) << "nor does the key reach the stage's back button under it";
+  ASSERT_TRUE(WaitScreenOpen());
+  DragEnd("Green_2", "Green_1");
+  h.PressKey(engine::Key::Escape);
+  ASSERT_TRUE(WaitScreenClosed());
+  EXPECT_FALSE(Quests().isWorking());
+  EXPECT_FALSE(Screen().GreenWire());
+  EXPECT_FALSE(Wiring().IsRepair());
+  EXPECT_EQ(State(), AppState::GAME);
+  EXPECT_NE(Game().GetGameCarActiv(), nullptr);
+}
+
 TEST_F(WireScreenTest, EachShowingMayPickAnotherLayout) {
   for (int variant : {3, 1, 2}) {
     SCOPED_TRACE(variant);

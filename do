@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Project commands: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]
+# Project commands: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]] | package | docs
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -15,6 +15,9 @@ PACKAGES=(
   librsvg2-bin ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  libcli11-dev
+  # Installing and packaging, and the SDK's reference and schemas: their checks run in the tests.
+  doxygen lintian appstream desktop-file-utils man-db python3-jsonschema
 )
 
 # Only `./do fuzz` needs these: libFuzzer comes with clang.
@@ -140,6 +143,34 @@ cmd_bench() {
   done
 }
 
+# The Debian package in build/package/packages/, checked by lintian, and the AppStream
+# screenshots in build/package/dist/screenshots/ (published with the homepage). The
+# program goes to /usr/games, as Debian's policy wants a game's.
+cmd_package() {
+  cmd_deps
+  local dir=build/package
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games
+  fi
+  cmake --build "$dir" -j "$JOBS"
+  cmake --build "$dir" --target screenshots
+  rm -f "$dir"/packages/*.deb
+  (cd "$dir" && cpack -G DEB)
+  local deb
+  deb=$(ls "$dir"/packages/*.deb)
+  cmake -DDEB="$deb" -DWORK="$dir/package_check" -P dist/check_package.cmake
+  echo "$deb"
+}
+
+# The SDK's API reference from its public headers into build/docs/html; a warning fails it.
+cmd_docs() {
+  cmd_deps
+  mkdir -p build/docs
+  (cd sdk && ZELK_SDK_VERSION=$(sed -n 's/.*kSdkVersion = "\([^"]*\)".*/\1/p' Version.h) \
+     ZELK_DOCS_OUT="$ROOT/build/docs" doxygen Doxyfile)
+  echo "build/docs/html/index.html"
+}
+
 # Every fuzz target of fuzz/ (or the TARGETs named) for SECONDS each (default 60),
 # FUZZ_JOBS at a time (default 2), in build/fuzz (clang, address and undefined
 # sanitizers). An input running over a minute counts as a hang. Corpora grow
@@ -214,5 +245,7 @@ case "${1:-}" in
   test) cmd_test ;;
   bench) shift; cmd_bench "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
-  *) echo "usage: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]" >&2; exit 2 ;;
+  package) cmd_package ;;
+  docs) cmd_docs ;;
+  *) echo "usage: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]] | package | docs" >&2; exit 2 ;;
 esac

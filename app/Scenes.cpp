@@ -12,17 +12,28 @@
 
 namespace app {
 
+const std::vector<SceneInfo>& Scenes() {
+  static const std::vector<SceneInfo> kScenes = {
+      {0, "Preloader", "the maker's logo, which starts the ads and goes on to the game (the default)",
+       [](engine::Scene& scene) { Zelk::Preloader::BuildPreloaderScene(scene, ZelkProject::GameSceneWarmSteps()); }},
+      {1, "Settings", "the settings for grown-ups, behind the parental gate", Zelk::Setting::BuildSettingsScene},
+      {2, "Game", "the game's main menu", ZelkProject::BuildGameScene},
+      // For developers: a button for every public SDK operation.
+      {3, "SdkTest", "the ad SDK's test screen", Zelk::SdkTest::BuildSdkTestScene},
+      // The engine's own sample scene stays reachable for checks of the engine alone.
+      {kSampleScene, "Sample", "the engine's sample scene", engine::BuildSampleScene},
+  };
+  return kScenes;
+}
+
+const SceneInfo* FindScene(int buildIndex) {
+  for (const SceneInfo& s : Scenes())
+    if (s.buildIndex == buildIndex) return &s;
+  return nullptr;
+}
+
 void RegisterScenes(engine::Engine& engine) {
-  // 0 the logo preloader, 1 the settings menu, 2 the game.
-  engine.scenes().Register(0, "Preloader", [](engine::Scene& scene) {
-    Zelk::Preloader::BuildPreloaderScene(scene, ZelkProject::GameSceneWarmSteps());
-  });
-  engine.scenes().Register(1, "Settings", Zelk::Setting::BuildSettingsScene);
-  engine.scenes().Register(2, "Game", ZelkProject::BuildGameScene);
-  // 3 the SDK test screen, for developers (--scene 3).
-  engine.scenes().Register(3, "SdkTest", Zelk::SdkTest::BuildSdkTestScene);
-  // The engine's own sample scene stays reachable for checks of the engine alone.
-  engine.scenes().Register(kSampleScene, "Sample", engine::BuildSampleScene);
+  for (const SceneInfo& s : Scenes()) engine.scenes().Register(s.buildIndex, s.name, s.build);
   // Everything a person reads speaks the language the settings keep, from the first
   // frame on (the test ads and the dialogs too), not only once the settings open.
   Zelk::Setting::ZelkSetting::GetLanguage(engine);

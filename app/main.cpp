@@ -1,5 +1,5 @@
-// The composition root: reads the command line, builds the backend and the engine,
-// registers the scenes and runs the loop (or a script).
+// The composition root: reads and checks the command line, builds the backend and the
+// engine, registers the scenes and runs the loop (or a script).
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "app/FrameStats.h"
 #include "app/Options.h"
 #include "app/Scenes.h"
+#include "app/Startup.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
 #include "plugin/DesktopPlugin.h"
+#include "sdk/core/Deployment.h"
 
 namespace {
 
@@ -40,21 +42,6 @@ class FramePacer {
   engine::Backend& backend_;
   double next_;
 };
-
-// Without the game's files every scene is a blank window and a list of missing
-// templates; say what is wrong with the folder instead. The main menu's page is in
-// every asset tree the build makes.
-std::string CheckAssetTree(engine::Resources& resources, const std::string& given) {
-  const std::filesystem::path& root = resources.root();
-  const std::string hint = " (build the 'assets' target or pass --asset-root)";
-  if (root.empty()) return "no asset tree found" + hint;
-  std::error_code ec;
-  const std::string named = given.empty() ? "the asset tree " + root.string() : "--asset-root " + given;
-  if (!std::filesystem::is_directory(root, ec)) return named + ": no such folder" + hint;
-  if (!resources.Locate("UI/Page/MainMenu", {".json"}))
-    return named + " lacks the game's files (no UI/Page/MainMenu.json)" + hint;
-  return "";
-}
 
 // The player's store in the data directory. A scripted run keeps its settings in
 // memory unless it names a data directory, so every run starts from the same state
@@ -88,13 +75,73 @@ void RaiseQuit(engine::Engine& engine) {
   }
 }
 
-int Run(const app::Options& o, std::chrono::steady_clock::time_point programStart) {
-  if (!o.dataDir.empty()) setenv("ZELK_DATA_DIR", o.dataDir.c_str(), 1);
-  bool scripted = !o.script.empty();
-  // Parse first: a bad script should fail before a window opens.
-  std::unique_ptr<engine::Script> script;
-  if (scripted) script = std::make_unique<engine::Script>(engine::Script::Load(o.script));
+// Plays the script to its end at a fixed step and says how it went (the exit status).
+int RunScripted(engine::Engine& engine, engine::SdlBackend& sdl, engine::ScriptedBackend& backend, engine::Script script,
+                const app::Options& o) {
+  engine::ScriptRunner::Hooks hooks = engine::EngineHooks(engine);
+  hooks.screenshot = [&](const std::filesystem::path& p) { return backend.SaveScreenshot(p.string()); };
+  // Reading the frame draws it again off screen: once per frame, however many
+  // pixels the script looks at in a row.
+  engine::FrameImage frame;
+  long frameRead = -1;
+  hooks.pixel = [&](glm::ivec2 at) -> std::optional<engine::Color32> {
+    if (frameRead != engine.time().frameCount()) {
+      frame = sdl.CaptureFrame();
+      frameRead = engine.time().frameCount();
+    }
+    if (at.x < 0 || at.y < 0 || at.x >= frame.width || at.y >= frame.height) return std::nullopt;
+    return frame.At(at.x, at.y);
+  };
+  engine::ScriptRunner runner(std::move(script), std::move(hooks), o.screenshotDir);
+  // Nobody watches the dummy driver: run as fast as it goes. Anywhere else the
+  // run plays at the speed it will be seen.
+  std::string driver = sdl.videoDriver();
+  bool watched = driver != "dummy" && driver != "offscreen";
+  FramePacer pacer(sdl);
+  int failedFrames = engine::RunScript(engine, backend, runner, [&] {
+    if (watched) pacer.Wait();
+  });
+  RaiseQuit(engine);
+  for (const auto& shot : runner.screenshots()) std::cout << "screenshot " << shot.string() << "\n";
+  if (!runner.failures().empty()) {
+    // Each was logged where it happened; repeat them so the end of the output says it all.
+    for (const std::string& f : runner.failures()) std::cerr << f << "\n";
+    std::cerr << "carfix: " << runner.failures().size() << " expectation(s) of the script did not hold\n";
+  }
+  if (engine.errorCount() > 0 || failedFrames > 0) {
+    std::cerr << "carfix: " << engine.errorCount() + failedFrames << " error(s) during the scripted run\n";
+    return 3;
+  }
+  return runner.failures().empty() ? 0 : 4;
+}
 
+// The program as the player uses it: real time until the window closes or the game quits.
+int RunInteractive(engine::Engine& engine, engine::SdlBackend& sdl) {
+  FramePacer pacer(sdl);
+  double last = sdl.Now();
+  bool paused = false;
+  while (!engine.quitRequested() && !sdl.quitRequested()) {
+    if (sdl.minimized() != paused) {
+      paused = !paused;
+      try {
+        engine.applicationPause(paused);
+      } catch (const std::exception& e) {
+        engine::Log::Error(std::string("pausing failed: ") + e.what());
+      }
+    }
+    double now = sdl.Now();
+    Frame(engine, static_cast<float>(now - last));  // the engine bounds a long frame
+    last = now;
+    if (!sdl.vsync() || sdl.minimized()) pacer.Wait();
+  }
+  RaiseQuit(engine);
+  return 0;
+}
+
+// Everything on the command line has been checked; from here on windows, devices and
+// files are opened.
+int Run(const app::Options& o, app::Startup start, std::chrono::steady_clock::time_point programStart) {
+  const bool scripted = start.script.has_value();
   engine::SdlBackendOptions bo;
   bo.width = o.width;
   bo.height = o.height;
@@ -118,6 +165,8 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
 
   engine::Engine engine(timed ? static_cast<engine::Backend&>(frameStats) : backend);
   engine.SetPrefs(OpenPrefs(o, scripted));
+  // The SDK's servers and account, read and logged once as the program starts.
+  engine.Module<Zelk::Ads::SDK::Deployment>();
   // The modules that listen to the loop must exist before the first frame.
   engine.Module<engine::EventSystem>();
   engine.Module<engine::SceneRenderer>();
@@ -125,82 +174,18 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
   zelkplugin::Register(engine);
   app::ConnectAdsSdk(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
-  if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
+  engine.resources().SetRoot(start.assetRoot);
   // Art rasterised for the window's size (as it opens) where the asset tree has it.
   engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(sdl.ScreenSize().y));
-  if (std::string why = CheckAssetTree(engine.resources(), o.assetRoot); !why.empty()) {
-    std::cerr << "carfix: " << engine::Printable(why) << "\n";
-    return 1;
-  }
   // The app's icon, made from the logo by the asset pipeline (the desktop's own icon too).
   sdl.SetIcon((engine.resources().root() / "Icons" / "carfix_128.png").string());
   app::RegisterScenes(engine);
   if (timed) engine.scenes().sceneLoaded += [&](engine::Scene& scene) { frameStats.MarkScene(scene.buildIndex()); };
-  if (!engine.scenes().IsRegistered(o.scene)) {
-    std::cerr << "carfix: there is no scene " << o.scene << "\n";
-    return 2;
-  }
   engine.scenes().LoadScene(o.scene);
   engine.CommitDeferred();
   engine::Log::Info("renderer " + sdl.rendererName() + (sdl.vsync() ? " (vsync)" : "") + ", video " + sdl.videoDriver());
-
-  if (scripted) {
-    engine::ScriptRunner::Hooks hooks = engine::EngineHooks(engine);
-    hooks.screenshot = [&](const std::filesystem::path& p) { return backend.SaveScreenshot(p.string()); };
-    // Reading the frame draws it again off screen: once per frame, however many
-    // pixels the script looks at in a row.
-    engine::FrameImage frame;
-    long frameRead = -1;
-    hooks.pixel = [&](glm::ivec2 at) -> std::optional<engine::Color32> {
-      if (frameRead != engine.time().frameCount()) {
-        frame = sdl.CaptureFrame();
-        frameRead = engine.time().frameCount();
-      }
-      if (at.x < 0 || at.y < 0 || at.x >= frame.width || at.y >= frame.height) return std::nullopt;
-      return frame.At(at.x, at.y);
-    };
-    engine::ScriptRunner runner(std::move(*script), std::move(hooks), o.screenshotDir);
-    // Nobody watches the dummy driver: run as fast as it goes. Anywhere else the
-    // run plays at the speed it will be seen.
-    std::string driver = sdl.videoDriver();
-    bool watched = driver != "dummy" && driver != "offscreen";
-    FramePacer pacer(sdl);
-    int failedFrames = engine::RunScript(engine, scriptedBackend, runner, [&] {
-      if (watched) pacer.Wait();
-    });
-    RaiseQuit(engine);
-    for (const auto& shot : runner.screenshots()) std::cout << "screenshot " << shot.string() << "\n";
-    if (!runner.failures().empty()) {
-      // Each was logged where it happened; repeat them so the end of the output says it all.
-      for (const std::string& f : runner.failures()) std::cerr << f << "\n";
-      std::cerr << "carfix: " << runner.failures().size() << " expectation(s) of the script did not hold\n";
-    }
-    if (engine.errorCount() > 0 || failedFrames > 0) {
-      std::cerr << "carfix: " << engine.errorCount() + failedFrames << " error(s) during the scripted run\n";
-      return 3;
-    }
-    return runner.failures().empty() ? 0 : 4;
-  }
-
-  FramePacer pacer(sdl);
-  double last = sdl.Now();
-  bool paused = false;
-  while (!engine.quitRequested() && !sdl.quitRequested()) {
-    if (sdl.minimized() != paused) {
-      paused = !paused;
-      try {
-        engine.applicationPause(paused);
-      } catch (const std::exception& e) {
-        engine::Log::Error(std::string("pausing failed: ") + e.what());
-      }
-    }
-    double now = sdl.Now();
-    Frame(engine, static_cast<float>(now - last));  // the engine bounds a long frame
-    last = now;
-    if (!sdl.vsync() || sdl.minimized()) pacer.Wait();
-  }
-  RaiseQuit(engine);
-  return 0;
+  if (scripted) return RunScripted(engine, sdl, scriptedBackend, std::move(*start.script), o);
+  return RunInteractive(engine, sdl);
 }
 
 }  // namespace
@@ -211,15 +196,27 @@ int main(int argc, char** argv) {
   try {
     options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& e) {
-    std::cerr << "carfix: " << engine::Printable(e.what()) << "\n" << app::Usage();
+    std::cerr << "carfix: " << engine::Printable(e.what()) << "\n(carfix --help lists the options)\n";
     return 2;
   }
   if (options.help) {
     std::cout << app::Usage();
     return 0;
   }
+  if (options.version) {
+    std::cout << app::VersionText() << "\n";
+    return 0;
+  }
   try {
-    return Run(options, programStart);
+    app::Startup start = app::CheckStartup(options);
+    if (!start.refusal.empty()) {
+      std::cerr << "carfix: " << engine::Printable(start.refusal) << "\n";
+      return 2;
+    }
+    // Removed, with whatever the run left in it, however the run ends.
+    const app::ScratchDataFolder scratch = app::ScratchDataFolder::ForRun(options);
+    app::LogStartup(options, start, scratch);
+    return Run(options, std::move(start), programStart);
   } catch (const engine::ScriptError& e) {
     std::cerr << e.what() << "\n";
     return 1;

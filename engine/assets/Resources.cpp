@@ -161,24 +161,32 @@ void Resources::KeepWhileUsedErased(std::type_index type) {
 
 Resources::~Resources() = default;
 
-const fs::path& Resources::root() {
-  if (!root_) {
-    fs::path found;
-    const char* env = std::getenv("ZELK_ASSET_ROOT");
-    if (env && *env) {
-      found = env;
-    } else {
-      std::error_code ec;
-      fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-      if (!ec)
-        for (fs::path candidate : {exe.parent_path().parent_path() / "assets", exe.parent_path() / "assets"})
-          if (fs::is_directory(candidate, ec)) {
-            found = candidate;
-            break;
-          }
-    }
-    SetRoot(found);
+fs::path Resources::FindRoot() {
+  const char* env = std::getenv("ZELK_ASSET_ROOT");
+  if (env && *env) return env;
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  if (fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec) {
+    const fs::path bin = exe.parent_path();
+    candidates = {bin.parent_path() / "assets", bin / "assets", bin.parent_path() / "share" / "carfix"};
   }
+  // The user's own XDG data folder is where the player's store lives, not a tree.
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    // Relative entries are invalid by the XDG rules and are skipped.
+    if (fs::path dir = list.substr(start, end - start); dir.is_absolute()) candidates.push_back(dir / "carfix");
+    start = end + 1;
+  }
+  for (const fs::path& candidate : candidates)
+    if (fs::is_directory(candidate, ec)) return candidate;
+  return {};
+}
+
+const fs::path& Resources::root() {
+  if (!root_) SetRoot(FindRoot());
   return *root_;
 }
 

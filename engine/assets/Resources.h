@@ -63,8 +63,13 @@ class Resources final : public EngineModule {
 
   Engine& engine() const { return engine_; }
 
-  // The asset root; empty when none was found. Found on first use.
+  // The asset root; empty when none was found. Found on first use (FindRoot).
   const std::filesystem::path& root();
+  // Where an asset tree is when nobody set one: $ZELK_ASSET_ROOT; else the build's
+  // assets/ beside the executable (or one folder up); else the install's share/carfix
+  // (the executable in its bin/); else carfix/ in a folder of $XDG_DATA_DIRS
+  // (/usr/local/share:/usr/share when unset). Empty when none exists.
+  static std::filesystem::path FindRoot();
   // Replaces the root and forgets everything loaded from the old one.
   void SetRoot(std::filesystem::path root);
 

@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 namespace engine {
@@ -13,7 +16,16 @@ std::mutex& LogMutex() {
 
 void DefaultSink(LogLevel level, std::string_view message) {
   const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-  std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
+  // Local time: a developer reads it beside the clock on the wall and other programs' logs.
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[16];
+  std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
+  std::fprintf(stderr, "%s.%03d [%s] %.*s\n", stamp, static_cast<int>(millis), tag, static_cast<int>(message.size()),
+               message.data());
 }
 
 Log::Sink& CurrentSink() {
@@ -49,6 +61,15 @@ void Log::SetMinimumLevel(LogLevel level) {
 LogLevel Log::MinimumLevel() {
   std::lock_guard lock(LogMutex());
   return CurrentMinimum();
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "info") return LogLevel::Info;
+  if (lower == "warning") return LogLevel::Warning;
+  if (lower == "error") return LogLevel::Error;
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// Minimal logging to stderr with a replaceable sink (tests capture it).
+// Minimal logging to stderr, each line with its local time to the millisecond, with a
+// replaceable sink (tests capture it).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,8 @@ class Log final {
   static void SetMinimumLevel(LogLevel level);
   static LogLevel MinimumLevel();
 };
+
+// "info", "warning" or "error" (any case), as ZELK_LOG_LEVEL and --log-level name them.
+std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 }  // namespace engine

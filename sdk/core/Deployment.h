@@ -13,7 +13,8 @@ namespace Zelk::Ads::SDK {
 
 class Deployment final : public engine::EngineModule {
  public:
-  explicit Deployment(engine::Engine&) : config(BuildConfig::FromDeployment()) {}
+  // Logs the settings once, as the engine that runs the SDK gets them.
+  explicit Deployment(engine::Engine&);
 
   BuildConfig config;
   // Null: no network at all, every request fails at once (tests of game code).

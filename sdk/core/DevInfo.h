@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/platform/Backend.h"
+#include "sdk/Version.h"
 #include "sdk/core/Enumerations.h"
 #include "sdk/core/dbLocal.h"
 
@@ -14,7 +15,7 @@ namespace Zelk::Ads::SDK {
 
 class DevInfoBase {
  public:
-  static constexpr const char* M_SDK_VERSION_FULL = "6.0.3h";
+  static constexpr const char* M_SDK_VERSION_FULL = kSdkVersion;
 
  protected:
   std::string m_packageName;

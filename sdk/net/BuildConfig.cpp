@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
 namespace Zelk::Ads::SDK {
@@ -69,9 +70,34 @@ void Apply(BuildConfig& config, const Setting& s, std::string value, const std::
   }
 }
 
-void ApplyFile(BuildConfig& config, const std::filesystem::path& file) {
+// The keys a deployment file may have; any other is a slip the developer should hear of.
+bool IsKnownKey(const std::string& key) {
+  if (key == kTimeoutKey) return true;
+  for (const Setting& s : kSettings)
+    if (key == s.key) return true;
+  return false;
+}
+
+void WarnUnknownKeys(const nlohmann::json& doc, const std::string& name) {
+  std::string unknown;
+  for (const auto& [key, value] : doc.items()) {
+    if (IsKnownKey(key)) continue;
+    unknown += (unknown.empty() ? "\"" : ", \"") + engine::Printable(key, 40) + "\"";
+  }
+  if (!unknown.empty())
+    engine::Log::Warning("sdk settings: " + name + " has keys the SDK does not know (" + unknown + "); they are ignored");
+}
+
+void ApplyFile(BuildConfig& config, const std::filesystem::path& file, bool named) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return;  // no file: the defaults and the environment decide
+  if (!in) {
+    // No file beside the program or in the configuration folder: the defaults and the
+    // environment decide. A file the environment names is meant to be there.
+    if (named)
+      engine::Log::Warning("sdk settings: ZELK_SDK_CONFIG names " + engine::Printable(file.string(), 300) +
+                           ", which cannot be read; the defaults and the environment are used");
+    return;
+  }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The parser's messages quote the text around an error, which may be the token.
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
@@ -80,6 +106,7 @@ void ApplyFile(BuildConfig& config, const std::filesystem::path& file) {
     engine::Log::Warning("sdk settings: " + name + " is not a JSON object; it is ignored");
     return;
   }
+  WarnUnknownKeys(doc, name);
   for (const Setting& s : kSettings) {
     auto it = doc.find(s.key);
     if (it == doc.end()) continue;
@@ -124,18 +151,29 @@ void ApplyEnvironment(BuildConfig& config, const BuildConfig::Environment& envir
 
 BuildConfig BuildConfig::Load(const std::filesystem::path& file, const Environment& environment) {
   BuildConfig config;
-  ApplyFile(config, file);
+  const char* namedFile = environment ? environment("ZELK_SDK_CONFIG") : nullptr;
+  ApplyFile(config, file, namedFile && *namedFile && file == std::filesystem::path(namedFile));
   ApplyEnvironment(config, environment);
   return config;
 }
 
 std::filesystem::path BuildConfig::DefaultFile(const Environment& environment) {
-  if (environment) {
-    if (const char* path = environment("ZELK_SDK_CONFIG"); path && *path) return path;
-  }
+  auto variable = [&](const char* name) -> std::string {
+    const char* value = environment ? environment(name) : nullptr;
+    return value ? value : "";
+  };
+  if (std::string named = variable("ZELK_SDK_CONFIG"); !named.empty()) return named;
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::current_path(ec) : exe.parent_path()) / "zelk_sdk.json";
+  const std::filesystem::path beside = (ec ? std::filesystem::current_path(ec) : exe.parent_path()) / "zelk_sdk.json";
+  if (std::filesystem::exists(beside, ec)) return beside;
+  // An installed program's folder is the system's: its settings are the user's own.
+  // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
+  const std::filesystem::path xdg = variable("XDG_CONFIG_HOME");
+  if (xdg.is_absolute()) return xdg / "carfix" / "zelk_sdk.json";
+  if (std::string home = variable("HOME"); !home.empty())
+    return std::filesystem::path(home) / ".config" / "carfix" / "zelk_sdk.json";
+  return beside;
 }
 
 BuildConfig BuildConfig::FromDeployment() {
@@ -145,9 +183,15 @@ BuildConfig BuildConfig::FromDeployment() {
 
 std::string BuildConfig::Describe() const {
   auto secret = [](const std::string& s) { return s.empty() ? std::string("not set") : std::string("set (hidden)"); };
+  // Enough of the account to tell two deployments apart in a log; never all of it.
+  auto shortened = [](const std::string& s) {
+    if (s.empty()) return std::string("not set");
+    return engine::Printable(s.substr(0, s.size() > 8 ? 4 : s.size() / 3), 4) + "... (" + std::to_string(s.size()) +
+           " characters)";
+  };
   std::ostringstream out;
   out << "rule server " << _URL_QURATOR << ", reserve " << _URL_QURATOR_RESERVE << ", session " << _URL_SESSION << ", event "
-      << _URL_EVENT << ", crash report " << _URL_CRASH_REPORT << ", account id " << secret(m_zelkAdsAccountId) << ", token "
+      << _URL_EVENT << ", crash report " << _URL_CRASH_REPORT << ", account id " << shortened(m_zelkAdsAccountId) << ", token "
       << secret(m_zelkAdsToken) << ", request timeout " << m_requestTimeout.count() << " s";
   return out.str();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The deployment settings of the SDK: the base addresses of its five servers and the
-// app's account at them. They come from "zelk_sdk.json" beside the executable (or the
-// file $ZELK_SDK_CONFIG names), then from the environment, which wins:
+// app's account at them. They come from "zelk_sdk.json" (the file $ZELK_SDK_CONFIG names,
+// else the one beside the executable, else $XDG_CONFIG_HOME/carfix/zelk_sdk.json), then
+// from the environment, which wins:
 //
 //   key in the file        environment variable       meaning
 //   "urlQurator"           ZELK_URL_QURATOR           rule server
@@ -14,8 +15,9 @@
 //   "requestTimeoutSeconds" ZELK_REQUEST_TIMEOUT_SECONDS  a transfer still running after
 //                                                      this long is a network failure
 //
-// Addresses default to a development server on loopback. The account identifier and
-// token are secrets: nothing here or in the transport ever writes them to a log.
+// Addresses default to a development server on loopback. The token is a secret: nothing
+// here or in the transport ever writes it to a log; the account identifier is logged
+// shortened at most.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,17 +38,17 @@ struct BuildConfig {
   std::string m_zelkAdsToken;
   std::chrono::seconds m_requestTimeout{60};
 
-  // The defaults, overridden by `file` (a missing file is no error) and then by the
-  // environment. A value that is not usable (an address that is not http or https, a
-  // timeout that is not a positive whole number) is reported and the previous value
-  // kept.
+  // The defaults, overridden by `file` and then by the environment. A missing file is
+  // no error unless $ZELK_SDK_CONFIG named it; keys the file should not have are said. A value that is not usable (an address
+  // that is not http or https, a timeout that is not a positive whole number) is reported and the previous value kept.
   static BuildConfig Load(const std::filesystem::path& file, const Environment& environment);
   // The settings of this process: the file beside the executable and the real environment.
   static BuildConfig FromDeployment();
-  // $ZELK_SDK_CONFIG, else "zelk_sdk.json" in the executable's folder.
+  // $ZELK_SDK_CONFIG; else "zelk_sdk.json" in the executable's folder when there is
+  // one; else in carfix/ of $XDG_CONFIG_HOME (~/.config when unset).
   static std::filesystem::path DefaultFile(const Environment& environment);
 
-  // The settings for a debug log, with the account identifier and token masked.
+  // The settings for the log: the account identifier shortened, the token only as set or not.
   std::string Describe() const;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,12 +131,55 @@ TEST_F(BuildConfigTest, DescribeHidesTheAccount) {
   EXPECT_NE(BuildConfig().Describe().find("token not set"), std::string::npos);
 }
 
-TEST_F(BuildConfigTest, FileBesideTheExecutableUnlessTheEnvironmentNamesOne) {
-  const fs::path beside = BuildConfig::DefaultFile(Env());
-  EXPECT_EQ(beside.filename(), "zelk_sdk.json");
-  EXPECT_EQ(beside.parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
-  env["ZELK_SDK_CONFIG"] = (dir_ / "other.json").string();
-  EXPECT_EQ(BuildConfig::DefaultFile(Env()), dir_ / "other.json");
+TEST_F(BuildConfigTest, DescribeShortensTheAccountId) {
+  BuildConfig c;
+  c.m_zelkAdsAccountId = "acct-1234567890";
+  const std::string text = c.Describe();
+  EXPECT_NE(text.find("account id acct... (15 characters)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("acct-1"), std::string::npos) << text;
+  EXPECT_NE(BuildConfig().Describe().find("account id not set"), std::string::npos);
+}
+
+// Where the file is looked for: the one the environment names, the one beside the
+// program when there is one (none is beside the test program), else the user's
+// configuration folder.
+TEST_F(BuildConfigTest, FileNamedBesideTheExecutableOrInTheConfigurationFolder) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    fs::path expected;
+  };
+  const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+  ASSERT_FALSE(fs::exists(exeDir / "zelk_sdk.json"));
+  const Case cases[] = {
+      {"named", {{"ZELK_SDK_CONFIG", (dir_ / "other.json").string()}, {"XDG_CONFIG_HOME", "/cfg"}}, dir_ / "other.json"},
+      {"xdg", {{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/p"}}, "/cfg/carfix/zelk_sdk.json"},
+      {"relative xdg is ignored", {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/p"}}, "/home/p/.config/carfix/zelk_sdk.json"},
+      {"home", {{"HOME", "/home/p"}}, "/home/p/.config/carfix/zelk_sdk.json"},
+      {"nothing", {}, exeDir / "zelk_sdk.json"},
+  };
+  for (const Case& c : cases) {
+    env = c.env;
+    EXPECT_EQ(BuildConfig::DefaultFile(Env()), c.expected) << c.name;
+  }
+}
+
+// A file the developer named must be there, and a key it should not have is a slip:
+// each is said once, without quoting a value.
+TEST_F(BuildConfigTest, NamedFileMissingOrUnknownKeysAreSaidOnce) {
+  env["ZELK_SDK_CONFIG"] = (dir_ / "absent.json").string();
+  LoadLogged(dir_ / "absent.json");
+  EXPECT_NE(logged.find("ZELK_SDK_CONFIG names " + (dir_ / "absent.json").string()), std::string::npos) << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+
+  env.clear();
+  logged.clear();
+  const BuildConfig c = LoadLogged(Write(R"({"token": "sup3r-secret", "urlEvnt": "http://x.example", "Token": "t2"})"));
+  EXPECT_EQ(c.m_zelkAdsToken, "sup3r-secret");
+  EXPECT_NE(logged.find("\"Token\", \"urlEvnt\""), std::string::npos) << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  EXPECT_EQ(logged.find("x.example"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("t2"), std::string::npos) << logged;
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+# Runs the example host headless and checks that it printed every callback in order.
+#   cmake -DPROGRAM= -DASSETS= -DFILLS= -DWORK= -P check_host.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{ZELK_PLUGIN_FILLS} ${FILLS})
+set(ENV{ZELK_DATA_DIR} ${WORK})
+execute_process(COMMAND ${PROGRAM} ${ASSETS} 60 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+message(STATUS "${out}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the example host ended with ${rc}:\n${out}\n${err}")
+endif()
+string(REGEX MATCH "ZelkAds::Create.*callback Done\\(\\).*BannerShow.*InterstitialShow -> true.*callback DL_OnInterstitialClosed\\(\\)" seen "${out}")
+if(NOT seen)
+  message(FATAL_ERROR "the example host did not print its callbacks in order:\n${out}")
+endif()

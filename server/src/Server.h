@@ -122,6 +122,10 @@ class Server {
   std::thread m_runner;
   std::int64_t m_lastPurge = 0;
   std::shared_ptr<void> m_admin;
+
+ public:
+  // Set by the admin API: true when the request carries a live admin session.
+  std::function<bool(const httplib::Request&)> m_hasSession;
 };
 
 std::shared_ptr<void> RegisterAdmin(Server& server, httplib::Server& http);

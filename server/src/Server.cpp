@@ -1,6 +1,7 @@
 #include "server/src/Server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -342,6 +343,13 @@ void Server::WriteReserve(const Snapshot& s) {
 
 void Server::Routes() {
   httplib::Server& h = *m_http;
+  // The listening socket is kept so its queue can be made longer than the library's 5:
+  // many devices connecting at once must wait in it, not be dropped.
+  h.set_socket_options([this](int fd) {
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    m_listenFd = fd;
+  });
   h.new_task_queue = [n = m_options.threads] { return new httplib::ThreadPool(static_cast<std::size_t>(n)); };
   h.set_payload_max_length(m_options.maxBody);
   h.set_read_timeout(m_options.readTimeoutSeconds, 0);
@@ -578,6 +586,7 @@ void Server::Bind() {
   if (m_options.port == 0) m_port = m_http->bind_to_any_port(m_options.host);
   else m_port = m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
   if (m_port <= 0) throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
+  if (m_listenFd >= 0) ::listen(m_listenFd, 1024);
   m_watcher = std::thread([this] { Watch(); });
 }
 

@@ -109,6 +109,7 @@ class Server {
   std::unique_ptr<ClientHasher> m_hasher;
   std::unique_ptr<httplib::Server> m_http;
   int m_port = 0;
+  int m_listenFd = -1;
   mutable std::mutex m_configMutex;
   std::mutex m_changeMutex;
   std::shared_ptr<const Snapshot> m_current;

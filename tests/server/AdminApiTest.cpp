@@ -2,6 +2,8 @@
 // configuration with versions, events, reports and privacy calls.
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -213,6 +215,27 @@ TEST_P(AdminApi, EventsArePolledSinceAnIdAndFiltered) {
   EXPECT_EQ(Call("GET", "/admin/api/events?ad_type=1").body["events"].size(), 1u);
   EXPECT_EQ(Call("GET", "/admin/api/events?client=" + server_->Hasher()("a")).body["events"].size(), 2u);
   EXPECT_EQ(Call("GET", "/admin/api/events?client_raw=b").body["events"].size(), 1u);
+}
+
+TEST_P(AdminApi, TheEventStreamSendsEventsAsTheyArrive) {
+  Login();
+  Send("/event/api/ETShow", With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}}));
+  std::string received;
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Send("/event/api/ETClick", With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}}));
+  });
+  auto c = Client();
+  // From the start: the show at once, the click when it comes; then the reader stops.
+  c.Get("/admin/api/events/stream?since=0", {{"Cookie", "carfix_admin=" + cookie_}}, [&](const char* data, std::size_t n) {
+    received.append(data, n);
+    return received.find("ETClick") == std::string::npos;
+  });
+  later.join();
+  EXPECT_THAT(received, ::testing::HasSubstr("event: event\ndata: "));
+  EXPECT_THAT(received, ::testing::HasSubstr("\"command\":\"ETShow\""));
+  EXPECT_THAT(received, ::testing::HasSubstr("\"command\":\"ETClick\""));
+  EXPECT_LT(received.find("ETShow"), received.find("ETClick"));
 }
 
 TEST_P(AdminApi, ReportsCountPerDayNetworkAndPriceWithRatesAndCsv) {

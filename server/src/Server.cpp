@@ -573,7 +573,9 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
     e.fields = rest.dump(-1, ' ', false, json::error_handler_t::replace);
   }
 
-  if (!m_store->Append(e)) {
+  if (ruleRequest) {
+    m_store->AppendLater(std::move(e));
+  } else if (!m_store->Append(e)) {
     res.status = 503;
     res.set_content(R"({"error":"store"})", "application/json");
     return;

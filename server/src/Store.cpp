@@ -146,6 +146,27 @@ bool Store::Append(Event event) {
   return done.get();
 }
 
+void Store::AppendLater(Event event) {
+  auto* p = new Pending{std::move(event), {}, true};
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stop) {
+      delete p;
+      return;
+    }
+    m_queue.push_back(p);
+  }
+  m_wake.notify_one();
+}
+
+void Store::Finish(Pending* p, bool ok) {
+  if (p->detached) {
+    delete p;
+    return;
+  }
+  p->done.set_value(ok);
+}
+
 void Store::WriterLoop() {
   std::vector<Pending*> batch;
   for (;;) {
@@ -189,7 +210,7 @@ void Store::WriteBatch(Db& db, std::vector<Pending*>& batch) {
   try {
     write(batch);
     ++m_batches;
-    for (Pending* p : batch) p->done.set_value(true);
+    for (Pending* p : batch) Finish(p, true);
     return;
   } catch (const std::exception&) {
   }
@@ -201,7 +222,7 @@ void Store::WriteBatch(Db& db, std::vector<Pending*>& batch) {
       ok = true;
     } catch (const std::exception&) {
     }
-    p->done.set_value(ok);
+    Finish(p, ok);
   }
 }
 

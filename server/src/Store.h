@@ -78,6 +78,9 @@ class Store {
   // Queues the request and waits until it is durable; false when it could not be stored
   // (nothing of it is then kept).
   bool Append(Event event);
+  // Queues the request for the next batch without waiting (rule requests: their record
+  // is for the client's story, and the app's start should not wait for a disk).
+  void AppendLater(Event event);
   std::size_t WrittenBatches() const { return m_batches.load(); }
 
   // Configuration versions.
@@ -138,7 +141,9 @@ class Store {
   struct Pending {
     Event event;
     std::promise<bool> done;
+    bool detached = false;  // nobody waits: the writer frees it
   };
+  void Finish(Pending* p, bool ok);
   void Migrate(Db& db);
   void WriterLoop();
   void WriteBatch(Db& db, std::vector<Pending*>& batch);

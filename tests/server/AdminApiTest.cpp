@@ -357,6 +357,7 @@ TEST_P(AdminApi, ACrossSiteFormCannotChangeAnythingEvenWithTheCookie) {
 
 TEST_P(AdminApi, ARuleRequestKeepsWhatWasSentBackForTheClientsStory) {
   Send("/qurator/api/init", With(DeviceForm(), {{"AdTypeId", "-2"}, {"AdTypeList", "0,2"}, {"ResetQueue", "1"}}));
+  ASSERT_EQ(CountSoon("command = 'init'"), 1);
   Login();
   auto events = Call("GET", "/admin/api/events?command=init");
   ASSERT_EQ(events.body["events"].size(), 1u) << events.text;

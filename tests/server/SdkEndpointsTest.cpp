@@ -92,6 +92,7 @@ TEST_P(SdkEndpoints, EveryCommandIsAcceptedAndKeptWithItsFields) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200) << r->body;
     EXPECT_FALSE(r->body.empty());
+    EXPECT_EQ(CountSoon(std::string("command = '") + c.stored + "'"), 1);
     auto rows = Query(std::string("SELECT ") + c.column + ", fields, client FROM events WHERE command = ? ORDER BY id DESC",
                       {std::string(c.stored)});
     ASSERT_EQ(rows.size(), 1u);
@@ -114,6 +115,7 @@ TEST_P(SdkEndpoints, NeitherTheRawClientIdNorBirthYearNorGenderIsStored) {
   f.push_back({"Gender", "girl-marker"});
   f[1].second = "raw-client-id-4242";
   ASSERT_EQ(Post("/qurator/api/init", f)->status, 200);
+  ASSERT_EQ(CountSoon("command = 'init'"), 1);
   for (const char* table : {"events", "clients"}) {
     for (const auto& row : Query(std::string("SELECT * FROM ") + table))
       for (std::size_t i = 0; i < row.cells.size(); ++i) {

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -153,6 +155,12 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   }
   std::int64_t Count(const std::string& where = "1 = 1") {
     return Query("SELECT COUNT(*) FROM events WHERE " + where).at(0).Int(0);
+  }
+  // Rule requests are recorded just after their reply: wait a little for them.
+  std::int64_t CountSoon(const std::string& where, std::int64_t atLeast = 1) {
+    std::int64_t n = 0;
+    for (int i = 0; i < 500 && (n = Count(where)) < atLeast; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return n;
   }
 
   fs::path dir_;

@@ -7,7 +7,7 @@ import { card, startPage } from './shell.js';
 const MAX_ROWS = 200;
 const FLUSH_MS = 100;
 
-export const COMMANDS = {
+const COMMANDS = {
   init: ['Asked for rules (start)', ''],
   gs: ['Asked for rules', ''],
   session: ['Session report', ''],
@@ -38,7 +38,7 @@ function commandLabel(command) {
 }
 
 // The words after the command: what was loaded, shown or reported.
-export function details(meta, e) {
+function details(meta, e) {
   const f = e.fields || {};
   const out = [];
   if (e.network !== undefined && e.network !== null && e.command && e.command.startsWith('ET') && e.command !== 'ETRateApp') {
@@ -213,6 +213,7 @@ class LiveView {
       const newest = batch[batch.length - 1];
       this.stats.shown += batch.length;
       this.stats.lastShownId = Math.max(this.stats.lastShownId, newest.id);
+      this.stats.newestUnit = (newest.fields && newest.fields.ZelkAdId) || '';
       // Event times are whole seconds: the lag is counted from the end of its second.
       this.stats.lagMs = Math.max(0, now - (newest.time + 1) * 1000);
       this.stats.maxLagMs = Math.max(this.stats.maxLagMs, this.stats.lagMs);

@@ -75,7 +75,8 @@ class ProducerRoundTest(unittest.TestCase):
         top = self.rule_row(0)
         ActionChains(b.d).click_and_hold(handle).move_by_offset(0, -10).move_to_element_with_offset(top, 0, -top.size["height"] // 2 + 2) \
             .pause(0.1).release().perform()
-        b.wait(lambda: b.css("#rules > li.rule:nth-child(1) select").get_attribute("value") == "4", what="Facebook on top after the drag")
+        b.wait(lambda: [s.get_attribute("value") for s in b.all("#rules > li.rule select[id$='-network']")] == ["4", "3", "5"] and not b.all(".dragging"),
+               what="Facebook on top after the drag")
         # ... and Unity Ads, now last, one up with its button.
         self.rule_row(2).find_element("css selector", ".move-up").click()
         order = [s.get_attribute("value") for s in b.all("#rules > li.rule select[id$='-network']")]
@@ -86,7 +87,8 @@ class ProducerRoundTest(unittest.TestCase):
         b.css("#add-rule").click()
         new = self.rule_row(3)
         new.find_element("css selector", "select[id$='-network'] option[value='7']").click()
-        limit = new.find_element("css selector", "input[id$='-limit']")
+        # A new network draws the rule anew (its fields depend on it).
+        limit = self.rule_row(3).find_element("css selector", "input[id$='-limit']")
         limit.clear()
         limit.send_keys("0")
         b.css("#save").click()
@@ -112,7 +114,8 @@ class ProducerRoundTest(unittest.TestCase):
         newest = b.wait(lambda: b.all("#versions > li.version"), what="the versions")[0]
         self.assertEqual(newest.get_attribute("data-version"), str(saved["version"]))
         self.assertIn("Facebook first", newest.text)
-        b.wait(lambda: "Rule 1" in newest.find_element("css selector", ".changes").text, what="the version's changes")
+        b.wait(lambda: "Facebook (rule id 13) moved from place 3 to 1" in newest.find_element("css selector", ".changes").text, what="the version's changes")
+        self.assertIn("Added at place 4: AppLovin", newest.find_element("css selector", ".changes").text)
         b.shot("waterfall")
 
         # The game asks the server for rules at its start: its banner is Facebook's.

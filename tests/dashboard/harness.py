@@ -29,7 +29,9 @@ BUNDLE = "com.zelk.carfix"
 ADMIN_USER = "producer"
 ADMIN_PASSWORD = "calm-waters-42"
 
-# Rules the server starts with: for the banner AdMob, Unity Ads, Facebook.
+# Rules the server starts with: for the banner AdMob, Unity Ads, Facebook. The SDK
+# reports loads of its own channels only, so the rewarded ad starts with the maker's
+# cross promotion, which the game loads at its start: its loads reach the reports.
 START_RULES = {
     "0": [
         {"id": 11, "network": 3, "price": 2, "limit": -1, "used": 0, "show_time": 50},
@@ -37,7 +39,11 @@ START_RULES = {
         {"id": 13, "network": 4, "price": 2, "limit": 3, "used": 0, "show_time": 30},
     ],
     "1": [{"id": 21, "network": 3, "price": 2, "limit": -1, "used": 0, "show_time": 3}],
-    "2": [{"id": 31, "network": 3, "price": 2, "limit": -1, "used": 0, "show_time": 30}],
+    "2": [
+        {"id": 31, "network": 0, "price": 2, "limit": -1, "used": 0, "show_time": 30,
+         "creatives": [{"Y": "carfix-promo", "C": "", "S": "", "I": "", "V": "", "T": "Carfix", "D": "Repair one more car"}]},
+        {"id": 32, "network": 3, "price": 2, "limit": -1, "used": 0, "show_time": 30},
+    ],
 }
 
 
@@ -124,6 +130,9 @@ class Server:
                 self.proc.wait()
         if getattr(self, "log", None):
             self.log.close()
+            # The server's log stays beside the screenshots for whoever reads a failure.
+            if Paths.out:
+                shutil.copy(os.path.join(self.dir, "server.log"), os.path.join(Paths.out, f"server-{self.port}.log"))
         shutil.rmtree(self.dir, ignore_errors=True)
 
     # The SDK's side: a multipart form to one of its endpoints, as the SDK sends it.

@@ -40,18 +40,24 @@ function commandLabel(command) {
 // The words after the command: what was loaded, shown or reported.
 function details(meta, e) {
   const f = e.fields || {};
+  const pick = (column, field) => (e[column] !== undefined && e[column] !== null ? e[column] : f[field]);
   const out = [];
   if (e.network !== undefined && e.network !== null && e.command && e.command.startsWith('ET') && e.command !== 'ETRateApp') {
     out.push(e.network === 0 || e.network === 9 ? meta.network(e.network) : `${meta.network(e.network)} · ${meta.price(e.price)}`);
   }
-  if (f.RuleId !== undefined) out.push(`rule ${f.RuleId}`);
-  if (f.ErrorType !== undefined) out.push(meta.loadError(f.ErrorType));
+  const rule = pick('rule_id', 'RuleId');
+  if (rule !== undefined && e.command !== 'ETRateApp') out.push(`rule ${rule}`);
+  const error = pick('error_type', 'ErrorType');
+  if (error !== undefined) out.push(meta.loadError(error));
   if (f.Error) out.push(`“${f.Error}”`);
-  if (f.RewardIgnore === '1') out.push('ignored');
-  if (f.TimerSec !== undefined) out.push(`${fmtDuration(f.TimerSec)} played`);
-  if (e.command === 'ETRateApp' && f.AdPriceLevel !== undefined) out.push(`${f.AdPriceLevel} stars`);
-  if (f.Details) out.push(f.Details);
-  if (f.Report) out.push(f.Report);
+  if (e.reward_ignore === true || f.RewardIgnore === '1') out.push('ignored');
+  const seconds = pick('seconds', 'TimerSec');
+  if (seconds !== undefined && e.command === 'session') out.push(`${fmtDuration(seconds)} played`);
+  if (e.command === 'ETRateApp' && e.price !== undefined) out.push(`${e.price} stars`);
+  const where = pick('details', 'Details');
+  const what = pick('report', 'Report');
+  if (where) out.push(where);
+  if (what) out.push(what);
   if (f.Make || f.Model) out.push([f.Make, f.Model].filter(Boolean).join(' '));
   if (f.AdTypeList) out.push(`ad types ${f.AdTypeList}`);
   if (f.ResetQueue === '1') out.push('queue reset');
@@ -247,7 +253,7 @@ class LiveView {
     const only = h('button', { type: 'button', id: 'story-only', onclick: () => {
       this.clientInput.value = client;
       this.applyFilters();
-    } }, 'List only this device');
+    } }, 'Only this device');
     const items = story.items || [];
     let day = '';
     const lines = [];

@@ -92,7 +92,7 @@ class Reports {
       this.tiles,
       h('div', { class: 'charts' },
         card('Loads and fill rate per day', h('div', { class: 'chart-box' }, this.dayChart)),
-        card('Showings and clicks per network', h('div', { class: 'chart-box' }, this.netChart))),
+        card('Loads, showings and clicks per network', h('div', { class: 'chart-box' }, this.netChart))),
       card(null,
         h('div', { class: 'row' }, h('h2', { class: 'grow' }, 'Figures'), box('f-group', 'One row per', groupSel), this.csvLink),
         this.tableBox),
@@ -171,7 +171,7 @@ class Reports {
     const byDay = new Map(rows.map((r) => [r.day, r]));
     this.chart(this.dayChart, {
       data: {
-        labels: days,
+        labels: days.map((d) => new Date(`${d}T00:00:00Z`).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', timeZone: 'UTC' })),
         datasets: [
           { type: 'bar', label: 'Loads', data: days.map((d) => byDay.get(d)?.loads || 0), backgroundColor: '#9fd0da', yAxisID: 'y' },
           { type: 'bar', label: 'Showings', data: days.map((d) => byDay.get(d)?.showings || 0), backgroundColor: '#f2b33d', yAxisID: 'y' },
@@ -181,7 +181,7 @@ class Reports {
       },
       options: {
         scales: {
-          y: { beginAtZero: true, title: { display: true, text: 'count' } },
+          y: { beginAtZero: true, ticks: { precision: 0 }, title: { display: true, text: 'count' } },
           rate: { position: 'right', min: 0, max: 100, grid: { drawOnChartArea: false }, title: { display: true, text: 'fill rate %' } },
         },
       },
@@ -189,18 +189,19 @@ class Reports {
   }
 
   renderNetworkChart(rows) {
-    const sorted = [...rows].sort((a, b) => (b.showings || 0) - (a.showings || 0));
+    const sorted = [...rows].sort((a, b) => (b.showings || 0) - (a.showings || 0) || (b.loads || 0) - (a.loads || 0));
     this.chart(this.netChart, {
       type: 'bar',
       data: {
         labels: sorted.map((r) => this.meta.network(r.network)),
         datasets: [
+          { label: 'Loads', data: sorted.map((r) => r.loads || 0), backgroundColor: '#9fd0da' },
           { label: 'Showings', data: sorted.map((r) => r.showings || 0), backgroundColor: COLOURS[0] },
           { label: 'Clicks', data: sorted.map((r) => r.clicks || 0), backgroundColor: COLOURS[1] },
           { label: 'Load failures', data: sorted.map((r) => r.load_failures || 0), backgroundColor: '#e4a49b' },
         ],
       },
-      options: { scales: { y: { beginAtZero: true } } },
+      options: { scales: { y: { beginAtZero: true, ticks: { precision: 0 } } } },
     });
   }
 

@@ -4,7 +4,7 @@
 import { ApiError, enc, get, post, put, query } from './api.js';
 import { fmtInt, fmtPct, fmtTime, h, replace, select } from './dom.js';
 import { card, flash, showFieldErrors, startPage } from './shell.js';
-import { describeChange, GAME_TOP, newRule, ruleSummary } from './rules.js';
+import { describeChange, diffRules, GAME_TOP, newRule, ruleSummary, waterfallOf } from './rules.js';
 
 const params = new URLSearchParams(location.search);
 
@@ -231,7 +231,7 @@ class Editor {
       h('button', { class: 'icon danger remove', type: 'button', title: 'Remove', 'aria-label': `Remove rule ${index + 1}`, onclick: () => this.remove(index) }, '✕')),
     extra.length ? h('div', { class: 'rule-extra' }, extra) : null,
     h('div', { class: 'rule-extra rule-error', dataset: { field: base } }, h('div', { class: 'field-error' })));
-    handle.addEventListener('pointerdown', (e) => this.drag(e, li, handle));
+    handle.addEventListener('pointerdown', (e) => this.drag(e, li));
     return li;
   }
 
@@ -269,7 +269,9 @@ class Editor {
     const errors = (s.load_failures || 0) + (s.show_errors || 0);
     const errorList = Object.entries(s.errors || {}).map(([code, n]) => `${this.meta.loadError(code)}: ${n}`).join(', ');
     return h('div', { class: 'rule-stats', dataset: { loads: s.loads, showings: s.showings }, title: errorList ? `Load failures: ${errorList}` : null },
-      h('div', { class: 'stat' }, h('span', {}, h('b', { class: 'fill-rate' }, fmtPct(s.fill_rate, 0)), ' filled'),
+      h('div', { class: 'stat' }, s.loads
+        ? h('span', {}, h('b', { class: 'fill-rate' }, fmtPct(s.fill_rate, 0)), ' filled')
+        : h('span', { class: 'muted' }, 'no loads'),
         h('span', {}, h('b', { class: 'loads' }, fmtInt(s.loads)), ' loads')),
       h('div', { class: 'bar' }, h('span')),
       h('div', { class: 'stat' }, h('span', {}, h('b', { class: 'showings' }, fmtInt(s.showings)), ' shown'),
@@ -313,11 +315,12 @@ class Editor {
   }
 
   // Dragging by the handle moves the row among its neighbours as the pointer passes
-  // their middles; letting go keeps the order the list shows.
-  drag(event, li, handle) {
+  // their middles; letting go keeps the order the list shows. The row moves in the
+  // document while it is dragged, which ends any pointer capture, so the window hears
+  // the pointer.
+  drag(event, li) {
     if (event.button !== 0) return;
     event.preventDefault();
-    handle.setPointerCapture(event.pointerId);
     li.classList.add('dragging');
     const onMove = (e) => {
       const others = [...this.list.children].filter((c) => c !== li);
@@ -332,9 +335,9 @@ class Editor {
       }
     };
     const onUp = () => {
-      handle.removeEventListener('pointermove', onMove);
-      handle.removeEventListener('pointerup', onUp);
-      handle.removeEventListener('pointercancel', onUp);
+      window.removeEventListener('pointermove', onMove);
+      window.removeEventListener('pointerup', onUp);
+      window.removeEventListener('pointercancel', onUp);
       li.classList.remove('dragging');
       const order = [...this.list.children].map((c) => Number(c.dataset.key));
       const byKey = new Map(this.items.map((x) => [x.key, x]));
@@ -342,9 +345,9 @@ class Editor {
       this.changed();
       this.renderRules();
     };
-    handle.addEventListener('pointermove', onMove);
-    handle.addEventListener('pointerup', onUp);
-    handle.addEventListener('pointercancel', onUp);
+    window.addEventListener('pointermove', onMove);
+    window.addEventListener('pointerup', onUp);
+    window.addEventListener('pointercancel', onUp);
   }
 
   async save() {
@@ -390,6 +393,22 @@ class Editor {
     if (first) first.click();
   }
 
+  // What a version did to this waterfall, rule by rule, from the two stored documents;
+  // the server's own list of changed fields when a document cannot be read.
+  async changesOf(v, older) {
+    if (!older) return h('li', { class: 'muted' }, 'The first version kept: the waterfall as it was loaded.');
+    let lines;
+    try {
+      const [a, b] = await Promise.all([get(`/versions/${older.version}`), get(`/versions/${v.version}`)]);
+      const pick = (doc) => waterfallOf(doc.config || {}, this.account, this.bundle, this.store, this.adType);
+      lines = diffRules(this.meta, this.adType, pick(a), pick(b));
+    } catch {
+      const diff = await get(`/versions/diff${query({ from: older.version, to: v.version, scope: this.scope })}`);
+      lines = diff.changes.map((c) => describeChange(this.meta, this.scope, c));
+    }
+    return lines.length ? lines.map(([kind, t]) => h('li', { class: kind }, t)) : h('li', { class: 'muted' }, 'No change to this waterfall.');
+  }
+
   versionRow(v, older, newest) {
     const changes = h('ul', { class: 'changes', hidden: true });
     const show = h('button', { type: 'button', class: 'link-button small show-changes' }, 'What changed');
@@ -401,12 +420,9 @@ class Editor {
       changes.hidden = false;
       replace(changes, h('li', { class: 'muted' }, 'Reading…'));
       try {
-        const from = older ? older.version : v.version - 1;
-        const diff = await get(`/versions/diff${query({ from, to: v.version, scope: this.scope })}`);
-        const lines = diff.changes.map((c) => describeChange(this.meta, this.scope, c));
-        replace(changes, lines.length ? lines.map(([kind, t]) => h('li', { class: kind }, t)) : h('li', { class: 'muted' }, 'No change to this waterfall.'));
+        replace(changes, await this.changesOf(v, older));
       } catch (e) {
-        replace(changes, h('li', { class: 'muted' }, e.status === 404 ? 'The first version: the waterfall as it was loaded.' : `Cannot compare: ${e.message}`));
+        replace(changes, h('li', { class: 'muted' }, `Cannot compare: ${e.message}`));
       }
     });
     const actions = h('div', { class: 'version-actions' }, show);

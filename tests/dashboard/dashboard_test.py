@@ -409,7 +409,7 @@ class LiveUnderLoadTest(unittest.TestCase):
         cls.server.stop()
 
     def load(self, count, rate, sent):
-        """Posts `count` load events at `rate` a second over 16 connections; `sent[i]` is when event i left."""
+        """Posts `count` load events at `rate` a second over 64 connections; `sent[i]` is when event i left."""
         import http.client
         lock = threading.Lock()
         state = {"next": 0, "failed": 0}
@@ -439,7 +439,9 @@ class LiveUnderLoadTest(unittest.TestCase):
                         state["failed"] += 1
             conn.close()
 
-        threads = [threading.Thread(target=worker) for _ in range(16)]
+        # The server answers an event once it is stored, batched with others: many
+        # devices at once make the rate, as in the field.
+        threads = [threading.Thread(target=worker) for _ in range(64)]
         for t in threads:
             t.start()
         for t in threads:
@@ -478,7 +480,7 @@ class LiveUnderLoadTest(unittest.TestCase):
         first = sent[0]
         for t, unit, _ in samples:
             t /= 1000.0
-            if not unit.startswith("load-") or t < first or t > ended + 0.05:
+            if not unit or not unit.startswith("load-") or t < first or t > ended + 0.05:
                 continue
             lags.append(max(0.0, t - sent[int(unit[5:])]))
         lags.sort()

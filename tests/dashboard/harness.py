@@ -95,7 +95,7 @@ class Server:
         self.log = open(os.path.join(self.dir, "server.log"), "w")
         self.proc = subprocess.Popen(
             [Paths.server, "--config", config_file, "--data", os.path.join(self.dir, "data"), "--port", "0", "--web-root", Paths.web_root,
-             "--threads", "32"],
+             "--threads", "96"],
             stdout=subprocess.PIPE, stderr=self.log, text=True)
         deadline = time.time() + 30
         while time.time() < deadline:

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Project commands: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]
+# Project commands: ./do deps | run [-- ARGS] | serve [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -15,6 +15,7 @@ PACKAGES=(
   librsvg2-bin ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  libsodium-dev libpq-dev postgresql
   chromium chromium-driver python3-selenium
 )
 
@@ -61,19 +62,69 @@ configure() { # dir build-type sanitize
   fi
 }
 
+# The ad back end's data for ./do serve and ./do run: its SQLite file, reserve copies,
+# client hash key, the configuration made from server/example/carfix.json and the
+# development account's token (made on first start, never in the tree).
+SERVER_DATA=${CARFIX_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/carfix/server}
+
+server_prepare() { # dir of a built carfix-server
+  local bin=$1/server/carfix-server
+  mkdir -p "$SERVER_DATA"
+  chmod 700 "$SERVER_DATA"
+  if [ ! -f "$SERVER_DATA/carfix.json" ] || [ ! -f "$SERVER_DATA/dev-account.env" ]; then
+    local token hash
+    token=$("$bin" new-token | awk '/^token:/ {print $2}')
+    hash=$(printf '%s' "$token" | "$bin" hash-token)
+    sed "s/\"token_sha256\": \"0\{64\}\"/\"token_sha256\": \"$hash\"/" server/example/carfix.json > "$SERVER_DATA/carfix.json"
+    ( umask 077; printf 'ZELK_ADS_ACCOUNT_ID=zelk\nZELK_ADS_TOKEN=%s\n' "$token" > "$SERVER_DATA/dev-account.env" )
+    local password
+    password=$("$bin" new-token | awk '/^token:/ {print $2}' | cut -c1-20)
+    ( umask 077; printf '%s\n' "$password" > "$SERVER_DATA/admin-password" )
+    printf '%s\n' "$password" | "$bin" add-admin admin --config "$SERVER_DATA/carfix.json" > /dev/null
+    echo "The ad back end's development configuration is $SERVER_DATA/carfix.json;"
+    echo "the dashboard (http://127.0.0.1:8780/admin/) user is admin, its password in $SERVER_DATA/admin-password."
+  fi
+}
+
+server_listening() { (exec 3<>/dev/tcp/127.0.0.1/8780) 2>/dev/null; }
+
+cmd_serve() {
+  cmd_deps
+  configure build/release RelWithDebInfo OFF
+  cmake --build build/release -j "$JOBS" --target carfix-server
+  server_prepare build/release
+  exec build/release/server/carfix-server --config "$SERVER_DATA/carfix.json" --data "$SERVER_DATA" "$@"
+}
+
 cmd_run() {
   cmd_deps
   configure build/release RelWithDebInfo OFF
-  cmake --build build/release -j "$JOBS" --target carfix assets
-  exec build/release/app/carfix "$@"
+  cmake --build build/release -j "$JOBS" --target carfix assets carfix-server
+  server_prepare build/release
+  local server=""
+  if ! server_listening; then
+    build/release/server/carfix-server --config "$SERVER_DATA/carfix.json" --data "$SERVER_DATA" \
+      > "$SERVER_DATA/server.log" 2>&1 &
+    server=$!
+    local i
+    for i in $(seq 50); do server_listening && break; sleep 0.1; done
+    echo "The ad back end runs for this game (log: $SERVER_DATA/server.log)."
+  fi
+  set +e
+  (set -a; . "$SERVER_DATA/dev-account.env"; set +a; exec build/release/app/carfix "$@")
+  local rc=$?
+  set -e
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; fi
+  return "$rc"
 }
 
 # The test programs and suites that start threads of their own (the plugin's thread,
 # the loopback HTTP servers, the main-thread queue's posters); they run a second time
 # under ThreadSanitizer. A new threaded suite joins by its name here.
-TSAN_PROGRAMS=(engine_tests plugin_tests sdk_tests)
+TSAN_PROGRAMS=(engine_tests plugin_tests sdk_tests server_tests)
 TSAN_TESTS='ZelkAdsPluginTest.*:AdUnitTest.*:ClientPluginTest.*:AdUnitBridgeTest.*:AdsOnScreenTest.*:ControllerTest.*:RecordedControllerTest.*'
 TSAN_TESTS+=':CurlHttpClientTest.*:RedirectRefusalTest.*:MainThreadQueueTest.*:TransportTest.*:*WireTest.*'
+TSAN_TESTS+=':Stores/*:ServerDurability*'
 
 run_tsan() {
   if [ ! -f build/tsan/build.ninja ]; then
@@ -88,16 +139,50 @@ run_tsan() {
   return "$rc"
 }
 
+# A throw-away PostgreSQL cluster for the back end's tests: the distribution's server
+# in a temporary folder, reached over a unix socket there only (no TCP port), run as
+# the postgres user when we are root. Its address goes to the tests in CARFIX_TEST_PG.
+PG_DIR=""
+pg_start() {
+  local bin
+  bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  [ -n "$bin" ] && [ -x "$bin/initdb" ] || { echo "PostgreSQL is not installed: its test cases cannot run"; return 1; }
+  PG_DIR=$(mktemp -d /tmp/carfix-pg-XXXXXX)
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres "$PG_DIR"
+    as=(runuser -u postgres --)
+  fi
+  "${as[@]}" "$bin/initdb" -D "$PG_DIR/data" -U postgres --auth=trust -E UTF8 > "$PG_DIR/initdb.log" 2>&1 &&
+    "${as[@]}" "$bin/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w -t 60 \
+      -o "-c listen_addresses='' -k $PG_DIR -c max_connections=400 -c fsync=off" start > /dev/null ||
+    { echo "PostgreSQL did not start:"; cat "$PG_DIR"/*.log; return 1; }
+  export CARFIX_TEST_PG="host=$PG_DIR port=5432 user=postgres dbname=postgres"
+  echo "PostgreSQL for the tests: $PG_DIR"
+}
+pg_stop() {
+  [ -n "$PG_DIR" ] || return 0
+  local bin as=()
+  bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+  [ "$(id -u)" -eq 0 ] && as=(runuser -u postgres --)
+  "${as[@]}" "$bin/pg_ctl" -D "$PG_DIR/data" -m fast -w stop > /dev/null 2>&1 || true
+  rm -rf "$PG_DIR"
+  PG_DIR=""
+}
+
 cmd_test() {
   cmd_deps
   configure build/test Debug ON
   cmake --build build/test -j "$JOBS"
   local log=build/test/ctest.log
   set +e
+  pg_start
+  trap pg_stop EXIT
   (cd build/test && ctest -j "$JOBS" --output-on-failure --timeout 600) 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   run_tsan
   local tsan=$?
+  pg_stop
   set -e
   echo
   grep -E "tests passed|tests failed" "$log" | tail -1 || true
@@ -190,8 +275,9 @@ fuzz_seeds() {
 case "${1:-}" in
   deps) cmd_deps ;;
   run) shift; [ "${1:-}" = "--" ] && shift; cmd_run "$@" ;;
+  serve) shift; [ "${1:-}" = "--" ] && shift; cmd_serve "$@" ;;
   test) cmd_test ;;
   bench) shift; cmd_bench "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
-  *) echo "usage: ./do deps | run [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]" >&2; exit 2 ;;
+  *) echo "usage: ./do deps | run [-- ARGS] | serve [-- ARGS] | test | bench | fuzz [SECONDS [TARGET...]]" >&2; exit 2 ;;
 esac

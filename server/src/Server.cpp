@@ -134,6 +134,21 @@ void Server::Adopt(std::shared_ptr<const Snapshot> s) {
 // At start: the configuration file, when it changed since it was last kept, becomes the
 // next version; otherwise the newest stored version (which may hold admin changes) runs.
 void Server::Reload(bool atStart) {
+  if (atStart && !Current()) {
+    // What ran before, so a changed file is compared with it.
+    if (auto v = m_store->Latest()) {
+      std::vector<Issue> issues;
+      json doc = json::parse(v->config, nullptr, false);
+      if (auto config = doc.is_discarded() ? std::nullopt : ReadConfig(doc, issues)) {
+        auto s = std::make_shared<Snapshot>();
+        s->version = v->version;
+        s->config = std::move(*config);
+        s->doc = std::move(doc);
+        std::lock_guard lock(m_configMutex);
+        m_current = std::move(s);
+      }
+    }
+  }
   std::optional<json> fileDoc;
   if (!m_options.configFile.empty()) {
     std::error_code ec;

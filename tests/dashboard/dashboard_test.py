@@ -154,6 +154,8 @@ class ProducerRoundTest(unittest.TestCase):
         self.assertEqual(b.text("#t-loads .tile-value"), f"{loads:,}")
         self.assertEqual(b.text("#t-showings .tile-value"), f"{showings:,}")
         self.assertEqual(len(b.all("#figures tbody tr")), len(rows))
+        self.assertTrue(b.d.execute_script("return ['chart-days', 'chart-networks', 'chart-sessions'].every(id => Chart.getChart(id))"),
+                        "the charts are drawn")
         href = b.css("#csv-daily").get_attribute("href")
         status, text = b.fetch(href)
         self.assertEqual(status, 200)
@@ -165,6 +167,17 @@ class ProducerRoundTest(unittest.TestCase):
             for n in NUMBERS:
                 self.assertEqual(int(by_key[key(r)][n]), r[n], f"{n} of {key(r)}")
         b.shot("reports")
+
+        # Beside each rule its last day: the game loaded the reward's cross promotion once.
+        b.go(server, "waterfall.html?" + urllib.parse.urlencode({"account": ACCOUNT, "bundle": BUNDLE, "store": 0, "ad_type": 2}))
+        b.ready()
+        stats = api.get(f"/waterfalls/{ACCOUNT}/{BUNDLE}/0/2/stats?hours=24")["rules"][0]
+        self.assertGreater(stats["loads"], 0)
+        first = b.wait(lambda: b.all("#rules > li.rule:nth-child(1) .rule-stats .loads"), what="the reward rule's figures")[0]
+        self.assertEqual(first.text, f"{stats['loads']:,}")
+        self.assertEqual(b.text("#rules > li.rule:nth-child(1) .rule-stats .fill-rate"), f"{round(stats['fill_rate'] * 100)} %")
+        self.assertIn("No loads reported", b.text("#rules > li.rule:nth-child(2) .rule-stats"))
+        b.shot("waterfall_reward")
 
         # Roll back to the version before the edit: AdMob first again.
         b.go(server, "waterfall.html?" + urllib.parse.urlencode({"account": ACCOUNT, "bundle": BUNDLE, "store": 0, "ad_type": 0}))

@@ -246,7 +246,7 @@ class Editor {
           c[key] = input.value;
           this.changed();
         });
-        return fieldBox(`${base}/creatives/${ci}/${key}`, label, input);
+        return fieldBox(`${base}/creatives/${ci}/${key}`, label, input, undefined, true);
       }),
       h('button', { type: 'button', class: 'link-button small', onclick: () => {
         rule.creatives.splice(ci, 1);
@@ -269,13 +269,13 @@ class Editor {
     const errors = (s.load_failures || 0) + (s.show_errors || 0);
     const errorList = Object.entries(s.errors || {}).map(([code, n]) => `${this.meta.loadError(code)}: ${n}`).join(', ');
     return h('div', { class: 'rule-stats', dataset: { loads: s.loads, showings: s.showings }, title: errorList ? `Load failures: ${errorList}` : null },
-      h('div', { class: 'stat' }, s.loads
-        ? h('span', {}, h('b', { class: 'fill-rate' }, fmtPct(s.fill_rate, 0)), ' filled')
-        : h('span', { class: 'muted' }, 'no loads'),
-        h('span', {}, h('b', { class: 'loads' }, fmtInt(s.loads)), ' loads')),
+      s.loads
+        ? h('div', { class: 'stat' }, h('span', {}, h('b', { class: 'fill-rate' }, fmtPct(s.fill_rate, 0)), ' filled'),
+          h('span', {}, h('b', { class: 'loads' }, fmtInt(s.loads)), s.loads === 1 ? ' load' : ' loads'))
+        : h('div', { class: 'stat muted' }, 'No loads reported'),
       h('div', { class: 'bar' }, h('span')),
       h('div', { class: 'stat' }, h('span', {}, h('b', { class: 'showings' }, fmtInt(s.showings)), ' shown'),
-        h('span', { class: errors ? 'bad-text' : '' }, h('b', { class: 'errors' }, fmtInt(errors)), ' errors')));
+        h('span', { class: errors ? 'bad-text' : '' }, h('b', { class: 'errors' }, fmtInt(errors)), errors === 1 ? ' error' : ' errors')));
   }
 
   afterRender() {
@@ -387,7 +387,7 @@ class Editor {
     const items = versions.map((v, i) => this.versionRow(v, versions[i + 1], i === 0));
     replace(this.versionsCard,
       h('h2', {}, 'Versions'),
-      h('p', { class: 'muted small' }, 'Every save is kept. Open one to see what it changed; roll back to make it current again (as a new version).'),
+      h('p', { class: 'muted small' }, 'Every save that changed this waterfall, newest first. Open one to see what it changed; roll back to bring it back (as a new version).'),
       items.length ? h('ul', { class: 'versions', id: 'versions' }, items) : h('p', { class: 'empty' }, 'No version has changed this waterfall yet.'));
     const first = this.versionsCard.querySelector('.show-changes');
     if (first) first.click();
@@ -448,7 +448,7 @@ class Editor {
     }
     return h('li', { class: 'version', dataset: { version: v.version } },
       h('div', { class: 'version-head' },
-        h('b', {}, `Version ${v.version}`, newest ? ' ' : '', newest ? h('span', { class: 'badge good' }, 'current') : null),
+        h('b', {}, `Version ${v.version}`, newest ? ' ' : '', newest ? h('span', { class: 'badge good' }, 'in use') : null),
         h('span', { class: 'muted small' }, fmtTime(v.time))),
       h('div', { class: 'small' }, v.author || v.source || '', v.comment ? ` · ${v.comment}` : '',
         v.source && v.source !== 'api' ? h('span', { class: 'badge' }, v.source) : null),

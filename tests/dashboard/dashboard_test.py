@@ -60,11 +60,13 @@ class ProducerRoundTest(unittest.TestCase):
         b.shot("login")
         b.login(server)
         self.assertIn("apps.html", b.d.current_url)
-        self.assertIn(BUNDLE, b.text(".apps-table"))
+        self.assertIn(BUNDLE, b.text(".app-block h3"))
+        self.assertIn("AdMob · High · no limit → Unity Ads · Medium · 2 showings → Facebook · High · 3 showings",
+                      b.text('.app-block tr[data-ad-type="0"]'))
         b.shot("apps")
 
         # The banner's waterfall: AdMob, Unity Ads, Facebook as configured.
-        b.css(f'.apps-table a.chip[href*="ad_type=0"]').click()
+        b.css('.app-block tr[data-ad-type="0"] a.chip[href^="waterfall.html"]').click()
         b.ready()
         b.wait(lambda: len(b.all("#rules > li.rule")) == 3, what="three rules")
         start_version = api.get(BANNER)["version"]
@@ -339,6 +341,7 @@ class RefusalTest(unittest.TestCase):
         finally:
             browser.quit()
             other.shutdown()
+            other.server_close()
         self.assertEqual(self.api.get("/versions")["current"], before)
         client = self.api.call("POST", "/clients/lookup", {"client_raw": victim})
         client = json.loads(client[1])["client"]
@@ -352,9 +355,9 @@ class RefusalTest(unittest.TestCase):
         self.assertEqual(self.server.sdk_post("qurator", "init", fields)[0], 200)
         crash = device_fields(device, SDKVerC="6.0", OSV="13", Make="m", Model=markup, BundleVer="7", Details=markup, Report=markup, T="1")
         self.assertEqual(self.server.sdk_post("crash", "report", crash)[0], 200)
-        # A package name of markup too, where the server keeps events of unknown packages.
+        # A package name of markup is no package of an account: refused, so kept nowhere.
         odd = [(k, markup if k == "Bundle" else v) for k, v in event_fields(device)]
-        self.server.sdk_post("event", "ETAdLoaded", odd)
+        self.assertNotEqual(self.server.sdk_post("event", "ETAdLoaded", odd)[0], 200)
         client = json.loads(self.api.call("POST", "/clients/lookup", {"client_raw": device})[1])["client"]
         browser = Browser()
         try:
@@ -480,8 +483,11 @@ class LiveUnderLoadTest(unittest.TestCase):
             browser.wait(lambda: browser.d.execute_script("return window.dashboardLive.received") >= count, timeout=60,
                          what="every event of the burst in the page")
             caught_up = time.time()
-            browser.wait(lambda: browser.d.execute_script("return window.dashboardLive.newestUnit") == f"load-{count - 1}", timeout=10,
-                         what="the last event on top")
+            # Devices race one another, so the last stored is not always the last sent.
+            last = Api(self.server).login().get("/events?command=ETAdLoaded&limit=1")["events"][-1]
+            browser.wait(lambda: browser.d.execute_script("return window.dashboardLive.lastShownId") == last["id"], timeout=10,
+                         what="the last event stored on top")
+            self.assertEqual(browser.d.execute_script("return window.dashboardLive.newestUnit"), last["fields"]["ZelkAdId"])
             samples = browser.d.execute_script("clearInterval(window.__sampler); return window.__samples")
             stats = browser.d.execute_script("return window.dashboardLive")
             browser.shot("live_under_load")

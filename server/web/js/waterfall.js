@@ -162,13 +162,13 @@ class Editor {
     const isTop = this.adType === GAME_TOP;
     const base = `rules/${index}`;
     const id = (name) => `r${item.key}-${name}`;
-    const num = (name, label, { title } = {}) => {
+    const num = (name, label, { title, labelled } = {}) => {
       const input = h('input', { type: 'number', id: id(name), value: rule[name] ?? '', step: 1, title });
       input.addEventListener('input', () => {
         rule[name] = input.value === '' ? null : Number(input.value);
         this.changed();
       });
-      return fieldBox(`${base}/${name}`, label, input);
+      return fieldBox(`${base}/${name}`, label, input, undefined, labelled);
     };
     const text = (name, label) => {
       const input = h('input', { type: 'text', id: id(name), value: rule[name] ?? '' });
@@ -206,7 +206,7 @@ class Editor {
       this.changed();
     });
     const extra = [];
-    if (isTop) extra.push(text('title', 'Title'), text('image', 'Image'), text('click', 'Click'), num('stars', 'Stars (0 to 5)'));
+    if (isTop) extra.push(text('title', 'Title'), text('image', 'Image'), text('click', 'Click'), num('stars', 'Stars (0 to 5)', { labelled: true }));
     if (rule.network === 0 && !isTop) extra.push(this.creatives(item, base));
 
     const handle = h('div', { class: 'handle', title: 'Drag to move', 'aria-hidden': 'true' }, '⋮⋮');
@@ -396,6 +396,8 @@ class Editor {
   // What a version did to this waterfall, rule by rule, from the two stored documents;
   // the server's own list of changed fields when a document cannot be read.
   async changesOf(v, older) {
+    // Before the oldest version that touched it, the waterfall was as in the version before.
+    if (!older && v.version > 1) older = { version: v.version - 1 };
     if (!older) return h('li', { class: 'muted' }, 'The first version kept: the waterfall as it was loaded.');
     let lines;
     try {

@@ -37,6 +37,7 @@ Options:
                       made on first start)
   --threads N         request threads (default 64)
   --secure-cookie     the admin cookie is for https only
+  --admin-idle-minutes N  an admin session ends after N minutes without a call (default 30)
   --help              this text
 )";
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     else if (a == "--hash-key-file") o.hashKeyFile = value();
     else if (a == "--threads") o.threads = std::max(2, std::atoi(value().c_str()));
     else if (a == "--secure-cookie") o.secureCookie = true;
+    else if (a == "--admin-idle-minutes") o.adminIdleMinutes = std::max(1, std::atoi(value().c_str()));
     else if (command.empty() && a.rfind("--", 0) != 0) command = a;
     else if (command == "add-admin" && adminUser.empty()) adminUser = a;
     else if (command == "check-config" && o.configFile.empty()) o.configFile = a;

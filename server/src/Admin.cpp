@@ -166,6 +166,16 @@ class Admin {
     return Who{session->user, session->csrf, idHash, session->created, now};
   }
 
+  bool HasSession(const httplib::Request& req) {
+    const std::string cookie = CookieValue(req);
+    if (cookie.empty()) return false;
+    auto session = m_s.Data().Session(Sha256Hex(cookie));
+    const std::int64_t now = m_s.Now();
+    const Options& o = m_s.Opts();
+    return session && now - session->lastSeen <= o.adminIdleMinutes * 60LL && now - session->created <= o.adminAbsoluteHours * 3600LL &&
+           m_s.Current()->config.FindAdmin(session->user);
+  }
+
   bool OriginOk(const httplib::Request& req) {
     if (!req.has_header("Origin")) return true;
     const std::string origin = req.get_header_value("Origin"), host = req.get_header_value("Host");
@@ -380,6 +390,9 @@ class Admin {
     auto handler = [this, f](const httplib::Request& req, httplib::Response& res) {
       auto w = Authed(req, res);
       if (!w) return;
+      // A plain cross-site form cannot send JSON: anything else is refused before it is read.
+      if (!req.body.empty() && req.get_header_value("Content-Type").rfind("application/json", 0) != 0)
+        return m_s.Refuse(res, 415, "not_json", "admin " + req.path);
       json body = req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
       if (body.is_discarded() || !body.is_object()) return Fail(res, 400, "bad_request", "the body is not a JSON object");
       Guarded(res, [&] { f(req, res, *w, body); });
@@ -451,7 +464,8 @@ class Admin {
     }
     json body = json::parse(req.body, nullptr, false);
     std::string user, password;
-    if (body.is_object() && body.contains("username") && body["username"].is_string()) user = body["username"].get<std::string>();
+    for (const char* key : {"username", "user"})
+      if (body.is_object() && body.contains(key) && body[key].is_string()) user = body[key].get<std::string>();
     if (body.is_object() && body.contains("password") && body["password"].is_string()) password = body["password"].get<std::string>();
     const AdminUser* admin = m_s.Current()->config.FindAdmin(user);
     // An unknown user costs the same work as a wrong password.
@@ -704,6 +718,7 @@ class Admin {
 std::shared_ptr<void> RegisterAdmin(Server& server, httplib::Server& http) {
   auto admin = std::make_shared<Admin>(server);
   admin->Register(http);
+  server.m_hasSession = [raw = admin.get()](const httplib::Request& req) { return raw->HasSession(req); };
   return admin;
 }
 

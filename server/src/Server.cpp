@@ -1,6 +1,7 @@
 #include "server/src/Server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -342,16 +343,49 @@ void Server::WriteReserve(const Snapshot& s) {
 
 void Server::Routes() {
   httplib::Server& h = *m_http;
+  // The listening socket is kept so its queue can be made longer than the library's 5:
+  // many devices connecting at once must wait in it, not be dropped.
+  h.set_socket_options([this](int fd) {
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    m_listenFd = fd;
+  });
   h.new_task_queue = [n = m_options.threads] { return new httplib::ThreadPool(static_cast<std::size_t>(n)); };
   h.set_payload_max_length(m_options.maxBody);
   h.set_read_timeout(m_options.readTimeoutSeconds, 0);
   h.set_write_timeout(m_options.readTimeoutSeconds, 0);
   h.set_keep_alive_timeout(5);
   h.set_keep_alive_max_count(100);
-  h.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+  h.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     t_refusalCounted = false;
+    // The dashboard's pages show nothing without a session: a page asked for without
+    // one is sent to the login page (scripts and styles stay public files).
+    const std::string& p = req.path;
+    const bool page = p == "/admin/" || (p.rfind("/admin/", 0) == 0 && p.rfind("/admin/api/", 0) != 0 && p.size() > 5 &&
+                                         p.compare(p.size() - 5, 5, ".html") == 0);
+    if (req.method == "GET" && page && p != "/admin/login.html" && m_hasSession && !m_hasSession(req)) {
+      t_refusalCounted = true;
+      res.status = 303;
+      res.set_header("Location", "/admin/login.html");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+  h.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/admin", 0) != 0) return;
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Content-Security-Policy",
+                   "default-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
+    res.set_header("Referrer-Policy", "same-origin");
+    const std::string& p = req.path;
+    if (p.rfind("/admin/api/", 0) == 0 || p == "/admin/" || (p.size() > 5 && p.compare(p.size() - 5, 5, ".html") == 0))
+      res.set_header("Cache-Control", "no-store");
+  });
+  for (const auto& [ext, type] : {std::pair{"js", "text/javascript"}, std::pair{"mjs", "text/javascript"},
+                                  std::pair{"map", "application/json"}, std::pair{"json", "application/json"},
+                                  std::pair{"css", "text/css"}, std::pair{"html", "text/html"}, std::pair{"svg", "image/svg+xml"},
+                                  std::pair{"png", "image/png"}})
+    h.set_file_extension_and_mimetype_mapping(ext, type);
   h.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     if (t_refusalCounted || res.status < 400) return;
     // The server library answered on its own: too large, malformed, unknown path.
@@ -469,6 +503,55 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
     if (stars >= c.rating.stopAtStars) e.rateDone = true;
     else e.rateNext = e.time + c.rating.repeatAfter;
   }
+  // A rule request's answer is made first, so what was sent back is kept with it (the
+  // networks and price levels per ad type and the configuration version).
+  std::optional<ojson> ruleReply;
+  if (ruleRequest) {
+    const StoreRules* storeRules = app ? app->Store(e.store) : nullptr;
+    if (!storeRules) {
+      // No "Q": the SDK keeps to its own default rules; "E" keeps it from applying the rest.
+      ojson d;
+      d["E"] = app ? "no rules for this store" : "unknown app";
+      ruleReply = std::move(d);
+    } else {
+      std::vector<int> types;
+      const std::string list = field(wire::kAdTypeList);
+      if (command == wire::Command::Init && !list.empty()) {
+        std::stringstream in(list);
+        std::string item;
+        while (std::getline(in, item, ',')) {
+          auto v = Number(item);
+          if (v && *v >= 0 && *v <= 3 && std::find(types.begin(), types.end(), *v) == types.end()) types.push_back(static_cast<int>(*v));
+        }
+      } else {
+        const std::int64_t t = e.adType.value_or(wire::kSelect);
+        if (t >= 0 && t <= 3) types.push_back(static_cast<int>(t));
+        else if (t == wire::kAll || t == wire::kSelect) types = {0, 1, 2, 3};
+      }
+      const bool reset = field(wire::kResetQueue) != "0";
+      ojson doc = InitDocument(*snapshot, *account, *app, *storeRules, types, e.client, reset);
+      if (command == wire::Command::Scenario) {
+        ojson q;
+        q["Q"] = std::move(doc["Q"]);
+        doc = std::move(q);
+      }
+      ruleReply = std::move(doc);
+    }
+    json sent = {{"version", snapshot->version}};
+    json queues = json::object();
+    if (ruleReply->contains("Q"))
+      for (const auto& q : (*ruleReply)["Q"]) {
+        json rules = json::array();
+        if (q.contains("R"))
+          for (const auto& r : q["R"]) rules.push_back(json::array({r["A"], r["P"]}));
+        queues[std::to_string(q["A"].get<int>())] = std::move(rules);
+      }
+    sent["queues"] = std::move(queues);
+    if (ruleReply->contains("E") && !(*ruleReply)["E"].get<std::string>().empty()) sent["error"] = (*ruleReply)["E"];
+    rest["reply"] = std::move(sent);
+    e.fields = rest.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+
   if (!m_store->Append(e)) {
     res.status = 503;
     res.set_content(R"({"error":"store"})", "application/json");
@@ -494,36 +577,7 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
     case wire::Command::Scenario: break;
     default: res.set_content("{}", "application/json"); return;
   }
-
-  const StoreRules* storeRules = app ? app->Store(e.store) : nullptr;
-  if (!storeRules) {
-    // No "Q": the SDK keeps to its own default rules; "E" keeps it from applying the rest.
-    ojson d;
-    d["E"] = app ? "no rules for this store" : "unknown app";
-    res.set_content(d.dump(), "application/json");
-    return;
-  }
-  std::vector<int> types;
-  const std::string list = field(wire::kAdTypeList);
-  if (command == wire::Command::Init && !list.empty()) {
-    std::stringstream in(list);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-      auto v = Number(item);
-      if (v && *v >= 0 && *v <= 3 && std::find(types.begin(), types.end(), *v) == types.end()) types.push_back(static_cast<int>(*v));
-    }
-  } else {
-    const std::int64_t t = e.adType.value_or(wire::kSelect);
-    if (t >= 0 && t <= 3) types.push_back(static_cast<int>(t));
-    else if (t == wire::kAll || t == wire::kSelect) types = {0, 1, 2, 3};
-  }
-  const bool reset = field(wire::kResetQueue) != "0";
-  ojson doc = InitDocument(*snapshot, *account, *app, *storeRules, types, e.client, reset);
-  if (command == wire::Command::Scenario) {
-    ojson q;
-    q["Q"] = std::move(doc["Q"]);
-    doc = std::move(q);
-  }
+  ojson doc = std::move(*ruleReply);
   // application/json: the server library gzips it when the request asks for gzip.
   res.set_content(doc.dump(), "application/json");
 }
@@ -532,6 +586,7 @@ void Server::Bind() {
   if (m_options.port == 0) m_port = m_http->bind_to_any_port(m_options.host);
   else m_port = m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
   if (m_port <= 0) throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
+  if (m_listenFd >= 0) ::listen(m_listenFd, 1024);
   m_watcher = std::thread([this] { Watch(); });
 }
 

@@ -109,6 +109,7 @@ class Server {
   std::unique_ptr<ClientHasher> m_hasher;
   std::unique_ptr<httplib::Server> m_http;
   int m_port = 0;
+  int m_listenFd = -1;
   mutable std::mutex m_configMutex;
   std::mutex m_changeMutex;
   std::shared_ptr<const Snapshot> m_current;
@@ -122,6 +123,10 @@ class Server {
   std::thread m_runner;
   std::int64_t m_lastPurge = 0;
   std::shared_ptr<void> m_admin;
+
+ public:
+  // Set by the admin API: true when the request carries a live admin session.
+  std::function<bool(const httplib::Request&)> m_hasSession;
 };
 
 std::shared_ptr<void> RegisterAdmin(Server& server, httplib::Server& http);

@@ -9,6 +9,14 @@ namespace {
 
 class AdminApi : public ServerTest {
  protected:
+  void Adjust(carfix::server::Options& o) override {
+    fs::create_directories(dir_ / "web" / "js");
+    std::ofstream(dir_ / "web" / "index.html") << "<html>index</html>";
+    std::ofstream(dir_ / "web" / "login.html") << "<html>login</html>";
+    std::ofstream(dir_ / "web" / "js" / "app.js") << "export const x = 1;";
+    o.webRoot = dir_ / "web";
+  }
+
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -270,6 +278,51 @@ TEST_P(AdminApi, EraseRemovesEveryRecordOfOneClientAndRetentionRemovesOldOnes) {
   EXPECT_EQ(Call("PUT", "/admin/api/retention", {{"days", 30}}).status, 200);
   EXPECT_EQ(server_->Data().Purge(now_ + 1), 1);
   EXPECT_EQ(Count(), 0);
+}
+
+TEST_P(AdminApi, PagesNeedASessionAndCarryTheirSafetyHeaders) {
+  auto c = Client();
+  for (const char* page : {"/admin/", "/admin/index.html"}) {
+    auto r = c.Get(page);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 303) << page;
+    EXPECT_EQ(r->get_header_value("Location"), "/admin/login.html");
+  }
+  auto login = c.Get("/admin/login.html");
+  EXPECT_EQ(login->status, 200);
+  EXPECT_THAT(login->get_header_value("Content-Security-Policy"), ::testing::HasSubstr("default-src 'self'"));
+  EXPECT_EQ(login->get_header_value("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(login->get_header_value("Cache-Control"), "no-store");
+  auto js = c.Get("/admin/js/app.js");
+  EXPECT_EQ(js->status, 200);
+  EXPECT_THAT(js->get_header_value("Content-Type"), ::testing::StartsWith("text/javascript"));
+  EXPECT_EQ(c.Get("/admin/../config.json")->status, 404);
+  Login();
+  auto index = c.Get("/admin/", {{"Cookie", "carfix_admin=" + cookie_}});
+  EXPECT_EQ(index->status, 200);
+  EXPECT_EQ(index->body, "<html>index</html>");
+}
+
+TEST_P(AdminApi, ACrossSiteFormCannotChangeAnythingEvenWithTheCookie) {
+  Login();
+  auto c = Client();
+  for (const char* type : {"application/x-www-form-urlencoded", "multipart/form-data; boundary=x", "text/plain"}) {
+    auto r = c.Put("/admin/api/retention", {{"Cookie", "carfix_admin=" + cookie_}, {"X-CSRF-Token", csrf_}}, "days=1", type);
+    // 415 from the API; a form that is not even well formed stops in the server library (400).
+    EXPECT_TRUE(r->status == 415 || r->status == 400) << type << " " << r->status;
+  }
+  EXPECT_EQ(server_->Current()->config.retentionDays, 90);
+}
+
+TEST_P(AdminApi, ARuleRequestKeepsWhatWasSentBackForTheClientsStory) {
+  Send("/qurator/api/init", With(DeviceForm(), {{"AdTypeId", "-2"}, {"AdTypeList", "0,2"}, {"ResetQueue", "1"}}));
+  Login();
+  auto events = Call("GET", "/admin/api/events?command=init");
+  ASSERT_EQ(events.body["events"].size(), 1u) << events.text;
+  const json reply = events.body["events"][0]["fields"]["reply"];
+  EXPECT_EQ(reply["queues"]["0"], json::parse("[[3,2],[4,1]]"));
+  EXPECT_EQ(reply["queues"]["2"], json::parse("[[3,2]]"));
+  EXPECT_EQ(reply["version"], server_->Current()->version);
 }
 
 SERVER_SUITE(AdminApi);

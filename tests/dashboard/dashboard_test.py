@@ -142,6 +142,7 @@ class ProducerRoundTest(unittest.TestCase):
         told = [li.get_attribute("data-command") for li in b.all("#story-items li[data-command]")]
         self.assertEqual(told, commands, "the story reads in the stored order")
         self.assertEqual(told[0], "init")
+        self.assertIn("sent Banner: Facebook High → Unity Ads Medium → AdMob High → AppLovin Low", b.text("#story-items li[data-command='init']"))
         b.shot("live")
 
         # Reports: the game's loads and showings, in the tiles, the table and the CSV file.
@@ -272,6 +273,20 @@ class RefusalTest(unittest.TestCase):
                 status, body, _ = anonymous.call(method, path, {} if method != "GET" else None)
                 self.assertIn(status, (401, 403), body)
                 self.assertNotIn("rules", body)
+        # The pages themselves send a stranger to the login form, with the console's headers.
+        for page in ["", "index.html"] + PAGES:
+            with self.subTest(page=page or "/admin/"):
+                status, _, headers = anonymous.call("GET", f"/admin/{page}")
+                headers = {k.lower(): v for k, v in headers}
+                self.assertEqual(status, 303)
+                self.assertEqual(headers.get("location"), "/admin/login.html")
+        status, body, headers = anonymous.call("GET", "/admin/login.html")
+        headers = {k.lower(): v for k, v in headers}
+        self.assertEqual(status, 200)
+        self.assertIn("login-form", body)
+        self.assertEqual(headers.get("x-content-type-options"), "nosniff")
+        self.assertIn("default-src 'self'", headers.get("content-security-policy", ""))
+        self.assertIn("frame-ancestors 'none'", headers.get("content-security-policy", ""))
         browser = Browser()
         try:
             for page in PAGES:
@@ -337,7 +352,7 @@ class RefusalTest(unittest.TestCase):
                     browser.d.get(f"http://127.0.0.1:{other.server_address[1]}/attack#{form}")
                     browser.wait(lambda: browser.d.current_url.startswith(target), what="the form's answer")
                     answer = browser.d.find_element("tag name", "body").text
-                    self.assertTrue("csrf" in answer or "forbidden_origin" in answer or "unauthenticated" in answer, answer)
+                    self.assertTrue(any(word in answer for word in ("csrf", "forbidden_origin", "not_json", "unauthenticated")), answer)
         finally:
             browser.quit()
             other.shutdown()

@@ -19,7 +19,7 @@ import urllib.request
 import uuid
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException, TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -246,7 +246,10 @@ class Browser:
 
     def wait(self, condition, timeout=15, what="the page"):
         try:
-            return WebDriverWait(self.d, timeout, poll_frequency=0.05).until(lambda d: condition())
+            # The pages redraw whole parts as data arrives: an element read while it is
+            # replaced is simply read again on the next poll.
+            return WebDriverWait(self.d, timeout, poll_frequency=0.05,
+                                 ignored_exceptions=(NoSuchElementException, StaleElementReferenceException)).until(lambda d: condition())
         except TimeoutException:
             raise AssertionError(f"timed out waiting for {what}; page {self.d.current_url}; console: {self.console()}")
 

@@ -60,6 +60,16 @@ function details(meta, e) {
   if (what) out.push(what);
   if (f.Make || f.Model) out.push([f.Make, f.Model].filter(Boolean).join(' '));
   if (f.AdTypeList) out.push(`ad types ${f.AdTypeList}`);
+  const reply = f.reply && typeof f.reply === 'object' ? f.reply : null;
+  if (reply && reply.error) out.push(`answered the error “${reply.error}”`);
+  if (reply && reply.queues) {
+    // What the device was sent: per ad type its rules in order.
+    for (const [type, steps] of Object.entries(reply.queues)) {
+      const list = Array.isArray(steps) ? steps : [];
+      out.push(`sent ${meta.adType(type)}: ${list.length ? list.map(([n, p]) => (n === 0 || n === 9 ? meta.network(n) : `${meta.network(n)} ${meta.price(p)}`)).join(' → ') : 'no rules'}`);
+    }
+    if (reply.version !== undefined) out.push(`version ${reply.version}`);
+  }
   if (f.ResetQueue === '1') out.push('queue reset');
   return out.join(' · ');
 }

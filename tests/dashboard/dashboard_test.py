@@ -85,7 +85,12 @@ class ProducerRoundTest(unittest.TestCase):
         self.assertEqual(order, ["4", "5", "3"])
         self.assertEqual(b.d.execute_script("return document.body.dataset.dirty"), "1")
 
-        # A new rule whose showing limit of 0 the server refuses, beside that field.
+        # One rule added and taken away again, then one whose showing limit of 0 the
+        # server refuses, beside that field.
+        b.css("#add-rule").click()
+        self.assertEqual(len(b.all("#rules > li.rule")), 4)
+        self.rule_row(3).find_element("css selector", ".remove").click()
+        self.assertEqual([s.get_attribute("value") for s in b.all("#rules > li.rule select[id$='-network']")], ["4", "5", "3"])
         b.css("#add-rule").click()
         new = self.rule_row(3)
         new.find_element("css selector", "select[id$='-network'] option[value='7']").click()
@@ -236,7 +241,9 @@ class ProducerRoundTest(unittest.TestCase):
 
 GAME_SCRIPT = """\
 # The game at its main menu with the server's rules: the banner names the network.
-wait 5.0
+# Frames advance by 1/60 s whatever the clock says; the rule reply comes in real time,
+# so the banner is looked at once a busy machine has surely answered.
+wait 8.0
 expect active @ZelkPluginOverlay/Banner
 expect text @ZelkPluginOverlay/Banner/Body/Network "facebook \u00b7 high price"
 screenshot game_banner

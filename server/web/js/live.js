@@ -46,7 +46,8 @@ function details(meta, e) {
     out.push(e.network === 0 || e.network === 9 ? meta.network(e.network) : `${meta.network(e.network)} · ${meta.price(e.price)}`);
   }
   const rule = pick('rule_id', 'RuleId');
-  if (rule !== undefined && e.command !== 'ETRateApp') out.push(`rule ${rule}`);
+  // Outside networks' events carry rule id 0: no rule of the waterfall, so none is named.
+  if (rule !== undefined && Number(rule) !== 0 && e.command !== 'ETRateApp') out.push(`rule ${rule}`);
   const error = pick('error_type', 'ErrorType');
   if (error !== undefined) out.push(meta.loadError(error));
   if (f.Error) out.push(`“${f.Error}”`);

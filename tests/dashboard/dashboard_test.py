@@ -174,6 +174,13 @@ class ProducerRoundTest(unittest.TestCase):
         for r in rows:
             for n in NUMBERS:
                 self.assertEqual(int(by_key[key(r)][n]), r[n], f"{n} of {key(r)}")
+        # The game's session, in the length chart's file as in the API.
+        sessions = api.get("/reports/sessions?bucket=60")
+        self.assertGreaterEqual(sessions["sessions"], 1)
+        status, text = b.fetch(b.css("#csv-sessions").get_attribute("href"))
+        self.assertEqual(status, 200)
+        self.assertEqual([(int(r["from"]), int(r["to"]), int(r["count"])) for r in csv.DictReader(io.StringIO(text))],
+                         [(x["from"], x["to"], x["count"]) for x in sessions["buckets"]])
         b.shot("reports")
 
         # Beside each rule its last day: the game loaded the reward's cross promotion once.

@@ -79,7 +79,7 @@ class Reports {
       this.loadTable();
     });
     this.sessionFigures = h('div', { class: 'small muted', id: 'session-figures' });
-    this.sessionCsv = h('a', { class: 'link-button small', id: 'csv-sessions', download: 'sessions.csv' }, 'CSV');
+    this.sessionCsv = h('a', { class: 'button', id: 'csv-sessions', download: 'sessions.csv' }, 'Download CSV');
     this.crashBox = h('div', { id: 'crashes' });
     this.crashCsv = h('a', { class: 'button', id: 'csv-crashes', download: 'crashes.csv' }, 'Download CSV');
 
@@ -96,10 +96,9 @@ class Reports {
       card(null,
         h('div', { class: 'row' }, h('h2', { class: 'grow' }, 'Figures'), box('f-group', 'One row per', groupSel), this.csvLink),
         this.tableBox),
-      h('div', { class: 'charts' },
-        card(null, h('div', { class: 'row' }, h('h2', { class: 'grow' }, 'Session length (active play)'), this.sessionCsv), this.sessionFigures,
-          h('div', { class: 'chart-box' }, this.sessionChart)),
-        card(null, h('div', { class: 'row' }, h('h2', { class: 'grow' }, 'Crash reports'), this.crashCsv), this.crashBox)));
+      card(null, h('div', { class: 'row' }, h('h2', { class: 'grow' }, 'Session length (active play)'), this.sessionCsv), this.sessionFigures,
+        h('div', { class: 'chart-box short' }, this.sessionChart)),
+      card(null, h('div', { class: 'row' }, h('h2', { class: 'grow' }, 'Crash reports, grouped by their text'), this.crashCsv), this.crashBox));
     return this.load();
   }
 

@@ -124,6 +124,7 @@ class ProducerRoundTest(unittest.TestCase):
         b.wait(lambda: "Facebook (rule id 13) moved from place 3 to 1" in newest.find_element("css selector", ".changes").text, what="the version's changes")
         self.assertIn("Added at place 4: AppLovin", newest.find_element("css selector", ".changes").text)
         b.shot("waterfall")
+        self.assertEqual(b.script_errors(), [])
 
         # The game asks the server for rules at its start: its banner is Facebook's.
         code, output = run_game(server, GAME_SCRIPT, self.work)
@@ -149,6 +150,12 @@ class ProducerRoundTest(unittest.TestCase):
         self.assertEqual(told[0], "init")
         self.assertIn("sent Banner: Facebook High → Unity Ads Medium → AdMob High → AppLovin Low", b.text("#story-items li[data-command='init']"))
         b.shot("live")
+        # Only the rewarded ad's requests when the list is filtered by that ad type.
+        b.css("#filter-type option[value='2']").click()
+        b.wait(lambda: b.all("#live-rows tr") and all(r.get_attribute("data-command") == "ETAdLoaded" for r in b.all("#live-rows tr")),
+               what="the reward's requests alone")
+        self.assertIn("ad_type=2", b.d.current_url)
+        self.assertEqual(b.script_errors(), [])
 
         # Reports: the game's loads and showings, in the tiles, the table and the CSV file.
         b.go(server, "reports.html?group=day,network,price,ad_type")
@@ -182,6 +189,7 @@ class ProducerRoundTest(unittest.TestCase):
         self.assertEqual([(int(r["from"]), int(r["to"]), int(r["count"])) for r in csv.DictReader(io.StringIO(text))],
                          [(x["from"], x["to"], x["count"]) for x in sessions["buckets"]])
         b.shot("reports")
+        self.assertEqual(b.script_errors(), [])
 
         # Beside each rule its last day: the game loaded the reward's cross promotion once.
         b.go(server, "waterfall.html?" + urllib.parse.urlencode({"account": ACCOUNT, "bundle": BUNDLE, "store": 0, "ad_type": 2}))
@@ -225,6 +233,7 @@ class ProducerRoundTest(unittest.TestCase):
         b.wait(lambda: "Saved as version" in b.text("section.card"), what="the saved settings")
         self.assertEqual(api.get("/settings")["session_period"], 45)
         b.shot("settings")
+        self.assertEqual(b.script_errors(), [])
 
         b.go(server, "privacy.html")
         b.ready()

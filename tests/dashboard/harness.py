@@ -288,6 +288,12 @@ class Browser:
         except Exception:
             return []
 
+    def script_errors(self):
+        """What went wrong in the page's own code since the last look (refused calls the
+        pages expect, such as a refused save, are the network's, not the code's)."""
+        return [e["message"][:300] for e in self.d.get_log("browser")
+                if e["level"] == "SEVERE" and "Failed to load resource" not in e["message"]]
+
     def fetch(self, url, method="GET", body=None, headers=None):
         """A call from inside the page (its cookie, its origin): [status, text]."""
         return self.d.execute_async_script(

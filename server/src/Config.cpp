@@ -203,13 +203,13 @@ std::optional<Config> ReadConfig(const json& doc, std::vector<Issue>& issues) {
     r.Bool("count_ignored", c.reward.countIgnored);
   }
   if (const json* s = top.Child("rating")) {
-    Reader r(*s, "rating", issues, {"enabled", "first_after", "repeat_after", "question_id", "min_stars", "stop_at_stars"});
+    Reader r(*s, "rating", issues, {"enabled", "first_after", "repeat_after", "later_after", "question_id", "min_stars"});
     r.Bool("enabled", c.rating.enabled);
     r.Int("first_after", c.rating.firstAfter, 0, 365 * 86400);
     r.Int("repeat_after", c.rating.repeatAfter, 60, 365 * 86400);
     r.Int("question_id", c.rating.questionId, 0, INT_MAX);
     r.Int("min_stars", c.rating.minStars, 1, 5);
-    r.Int("stop_at_stars", c.rating.stopAtStars, 1, 5);
+    r.Int("later_after", c.rating.laterAfter, 60, 365 * 86400);
   }
   if (const json* s = top.Child("retention")) {
     Reader r(*s, "retention", issues, {"days"});
@@ -328,7 +328,7 @@ json ConfigJson(const Config& c, bool secrets) {
                      {"video_domain", c.settings.videoDomain}};
   doc["reward"] = {{"per_day", c.reward.perDay}, {"min_interval", c.reward.minInterval}, {"count_ignored", c.reward.countIgnored}};
   doc["rating"] = {{"enabled", c.rating.enabled},         {"first_after", c.rating.firstAfter}, {"repeat_after", c.rating.repeatAfter},
-                   {"question_id", c.rating.questionId}, {"min_stars", c.rating.minStars},     {"stop_at_stars", c.rating.stopAtStars}};
+                   {"question_id", c.rating.questionId}, {"min_stars", c.rating.minStars},     {"later_after", c.rating.laterAfter}};
   doc["retention"] = {{"days", c.retentionDays}};
   if (secrets) {
     json admins = json::array();

@@ -70,7 +70,7 @@ struct RatingPolicy {
   int repeatAfter = 7 * 86400;
   int questionId = 1;
   int minStars = 4;
-  int stopAtStars = 4;
+  int laterAfter = 86400;  // after "later" or a dismissed prompt
 };
 
 struct AdminUser {

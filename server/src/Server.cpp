@@ -498,10 +498,12 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
   const bool ruleRequest = command == wire::Command::Init || command == wire::Command::Scenario;
   if (!app && !ruleRequest) return Refuse(res, 404, "unknown_app", info.name);
 
+  // The rate result is the prompt's answer: yes (0) ends the prompting for this client,
+  // no (1) asks again after repeat_after, later or dismissed (2, 3) after later_after.
   if (command == wire::Command::RateApp && c.rating.enabled) {
-    const int stars = static_cast<int>(e.price.value_or(0));
-    if (stars >= c.rating.stopAtStars) e.rateDone = true;
-    else e.rateNext = e.time + c.rating.repeatAfter;
+    const std::int64_t answer = e.price.value_or(3);
+    if (answer == 0) e.rateDone = true;
+    else e.rateNext = e.time + (answer == 1 ? c.rating.repeatAfter : c.rating.laterAfter);
   }
   // A rule request's answer is made first, so what was sent back is kept with it (the
   // networks and price levels per ad type and the configuration version).

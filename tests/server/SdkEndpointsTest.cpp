@@ -224,8 +224,11 @@ TEST_P(SdkEndpoints, RateResultMovesThatClientsScheduleOn) {
   };
   EXPECT_EQ(init("device-1")["A"]["N"], now_ + 600);
   now_ += 700;
-  // Two stars: ask again after repeat_after.
-  auto low = Post("/event/api/ETRateApp", With(AdEvent("0", "2", "0"), {{"RuleId", "7"}}));
+  // "Later": ask again after later_after.
+  auto later = json::parse(Post("/event/api/ETRateApp", With(AdEvent("0", "2", "0"), {{"RuleId", "7"}}))->body);
+  EXPECT_EQ(later["N"], now_ + 3600);
+  // "No": ask again after repeat_after.
+  auto low = Post("/event/api/ETRateApp", With(AdEvent("0", "1", "0"), {{"RuleId", "7"}}));
   ASSERT_EQ(low->status, 200);
   TRate::Reset();
   TRate::Parse(low->body, nullptr);
@@ -234,8 +237,8 @@ TEST_P(SdkEndpoints, RateResultMovesThatClientsScheduleOn) {
   EXPECT_EQ(init("device-1")["A"]["N"], now_ + 86400);
   // Another client's schedule is its own.
   EXPECT_EQ(init("device-2")["A"]["N"], now_ + 600);
-  // Five stars: never again.
-  auto high = json::parse(Post("/event/api/ETRateApp", With(AdEvent("0", "5", "0"), {{"RuleId", "7"}}))->body);
+  // "Yes": never again.
+  auto high = json::parse(Post("/event/api/ETRateApp", With(AdEvent("0", "0", "0"), {{"RuleId", "7"}}))->body);
   EXPECT_EQ(high["N"], 0);
   EXPECT_EQ(init("device-1")["A"]["N"], 0);
   TRate::Reset();

@@ -35,7 +35,7 @@ inline json BaseConfig() {
   return json::parse(R"({
     "settings": {"session_period": 30, "top_show_time": 20, "image_domain": "https://img.example", "click_domain": "", "video_domain": ""},
     "reward": {"per_day": 3, "min_interval": 0, "count_ignored": false},
-    "rating": {"enabled": true, "first_after": 600, "repeat_after": 86400, "question_id": 7, "min_stars": 4, "stop_at_stars": 4},
+    "rating": {"enabled": true, "first_after": 600, "repeat_after": 86400, "question_id": 7, "min_stars": 4, "later_after": 3600},
     "retention": {"days": 90},
     "admin_users": [],
     "accounts": [{"id": "zelk", "name": "Zelk", "token_sha256": "",

@@ -79,7 +79,7 @@ class Server:
         return {
             "settings": {"session_period": 30, "top_show_time": 30, "image_domain": "", "click_domain": "", "video_domain": ""},
             "reward": {"per_day": 5, "min_interval": 0, "count_ignored": False},
-            "rating": {"enabled": False, "first_after": 600, "repeat_after": 604800, "question_id": 1, "min_stars": 4, "stop_at_stars": 4},
+            "rating": {"enabled": False, "first_after": 600, "repeat_after": 604800, "later_after": 86400, "question_id": 1, "min_stars": 4},
             "retention": {"days": 90},
             "admin_users": [{"name": ADMIN_USER, "password_hash": self.hash_password(ADMIN_PASSWORD)}],
             "accounts": [{
@@ -98,16 +98,19 @@ class Server:
              "--threads", "96"],
             stdout=subprocess.PIPE, stderr=self.log, text=True)
         deadline = time.time() + 30
+        said = []
         while time.time() < deadline:
             line = self.proc.stdout.readline()
             if not line:
                 break
+            said.append(line)
             if line.startswith("port "):
                 self.port = int(line.split()[1])
                 break
         if not self.port:
+            why = "".join(said) + self.log_text()
             self.stop()
-            raise RuntimeError("the server did not start: " + self.log_text())
+            raise RuntimeError("the server did not start: " + why)
         # Nothing else comes on its standard output; keep the pipe drained all the same.
         threading.Thread(target=self.proc.stdout.read, daemon=True).start()
         self.base = f"http://127.0.0.1:{self.port}"

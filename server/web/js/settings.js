@@ -36,15 +36,15 @@ startPage({
       settingsForm({
         id: 'rating',
         title: 'Rating prompt',
-        about: 'When the app asks for a rating. An answer below the stop mark asks again later; one at or above it stops asking.',
+        about: 'When the app asks for a rating. "Yes" stops asking; "no" asks again after the first wait below, "later" (or closing the question) after the second.',
         path: '/rating',
         fields: [
           { name: 'enabled', label: 'Ask for ratings', kind: 'bool' },
           { name: 'first_after', label: 'First ask after (s)', kind: 'seconds', hint: 'from the first contact' },
-          { name: 'repeat_after', label: 'Ask again after (s)', kind: 'seconds' },
+          { name: 'repeat_after', label: 'After "no", ask again in (s)', kind: 'seconds' },
+          { name: 'later_after', label: 'After "later", ask again in (s)', kind: 'seconds' },
           { name: 'question_id', label: 'Question id', kind: 'int' },
           { name: 'min_stars', label: 'Least stars to rate', kind: 'int' },
-          { name: 'stop_at_stars', label: 'Stop asking at stars', kind: 'int' },
         ],
       }),
     ]);

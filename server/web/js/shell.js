@@ -65,7 +65,10 @@ export function flash(container, kind, text) {
   const old = container.querySelector(':scope > .notice');
   if (old) old.remove();
   const n = notice(kind, text);
-  container.prepend(n);
+  // Under the card's title, where the eye is after pressing its button.
+  const title = container.querySelector(':scope > h2');
+  if (title) title.after(n);
+  else container.prepend(n);
   return n;
 }
 

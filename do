@@ -143,8 +143,9 @@ run_tsan() {
 # in a temporary folder, reached over a unix socket there only (no TCP port), run as
 # the postgres user when we are root. Its address goes to the tests in CARFIX_TEST_PG.
 PG_DIR=""
-pg_start() {
-  local bin
+pg_start() { # [durable]: fsync on, for benchmarks
+  local bin fsync="-c fsync=off"
+  [ "${1:-}" = durable ] && fsync=""
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
   [ -n "$bin" ] && [ -x "$bin/initdb" ] || { echo "PostgreSQL is not installed: its test cases cannot run"; return 1; }
   PG_DIR=$(mktemp -d /tmp/carfix-pg-XXXXXX)
@@ -155,7 +156,7 @@ pg_start() {
   fi
   "${as[@]}" "$bin/initdb" -D "$PG_DIR/data" -U postgres --auth=trust -E UTF8 > "$PG_DIR/initdb.log" 2>&1 &&
     "${as[@]}" "$bin/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $PG_DIR -c max_connections=400 -c fsync=off" start > /dev/null ||
+      -o "-c listen_addresses='' -k $PG_DIR -c max_connections=400 $fsync" start > /dev/null ||
     { echo "PostgreSQL did not start:"; cat "$PG_DIR"/*.log; return 1; }
   export CARFIX_TEST_PG="host=$PG_DIR port=5432 user=postgres dbname=postgres"
   echo "PostgreSQL for the tests: $PG_DIR"
@@ -195,7 +196,10 @@ cmd_bench() {
   cmd_deps
   configure build/bench Release OFF
   # The game's benchmarks run the program itself on the built asset tree.
-  cmake --build build/bench -j "$JOBS" --target benchmarks carfix assets
+  cmake --build build/bench -j "$JOBS" --target benchmarks carfix assets carfix-server
+  # The back end's benchmark compares SQLite with a PostgreSQL of its own.
+  pg_start durable && export CARFIX_BENCH_PG=$CARFIX_TEST_PG
+  trap pg_stop EXIT
   local b
   for b in build/bench/bench/bench_*; do
     [ -x "$b" ] || continue

@@ -61,7 +61,7 @@ class ProducerRoundTest(unittest.TestCase):
         b.login(server)
         self.assertIn("apps.html", b.d.current_url)
         self.assertIn(BUNDLE, b.text(".app-block h3"))
-        self.assertIn("AdMob · High · no limit → Unity Ads · Medium · 2 showings → Facebook · High · 3 showings",
+        self.assertIn("AdMob High → Unity Ads Medium ×2 → Facebook High ×3",
                       b.text('.app-block tr[data-ad-type="0"]'))
         b.shot("apps")
 

@@ -1,7 +1,7 @@
 // The waterfall page's words for a rule and for what a version changed.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { describeChange, diffRules, limitText, newRule, ruleSummary, waterfallOf } from '../../server/web/js/rules.js';
+import { describeChange, diffRules, limitText, newRule, ruleShort, ruleSummary, waterfallOf } from '../../server/web/js/rules.js';
 
 const NAMES = { 0: 'Cross promotion', 3: 'AdMob', 4: 'Facebook', 5: 'Unity Ads', 7: 'AppLovin', 9: 'Game offers' };
 const meta = { network: (n) => NAMES[n] ?? `network ${n}`, price: (p) => ['Low', 'Medium', 'High'][p] ?? `level ${p}` };
@@ -60,6 +60,9 @@ test('a rule in words', () => {
   assert.equal(ruleSummary(meta, 2, rule(1, 0, 2, -1, { creatives: [{}, {}] })), 'Cross promotion · 2 creatives · no limit');
   assert.equal(ruleSummary(meta, 3, { ...newRule(3, 4), title: 'Truck wash' }), 'Truck wash (priority 0)');
   assert.equal(limitText(null), 'limit ?');
+  assert.equal(ruleShort(meta, 0, rule(1, 4, 1, 2)), 'Facebook Medium ×2');
+  assert.equal(ruleShort(meta, 1, rule(1, 3)), 'AdMob High', 'no limit needs no mark');
+  assert.equal(ruleShort(meta, 2, rule(1, 0, 2, -1, { creatives: [{}] })), 'Cross promotion', 'the own channels have no price level');
 });
 
 test('a new rule is one the server accepts for its ad type', () => {

@@ -2,7 +2,7 @@
 // waterfall it sends (linked to the editor) and how it did over the last two days.
 import { enc, get, query } from './api.js';
 import { fmtInt, fmtPct, h, today } from './dom.js';
-import { ruleSummary } from './rules.js';
+import { ruleShort } from './rules.js';
 import { card, startPage } from './shell.js';
 
 const AD_TYPES = [0, 1, 2, 3];
@@ -37,7 +37,7 @@ startPage({
             return h('tr', { dataset: { adType: t } },
               h('td', {}, h('b', {}, meta.adType(t))),
               h('td', { class: 'small' }, rules.length
-                ? rules.slice(0, 3).map((r, k) => [k ? ' → ' : '', ruleSummary(meta, t, r)]).concat(rules.length > 3 ? [` → ${rules.length - 3} more`] : [])
+                ? rules.slice(0, 6).map((r, k) => [k ? ' → ' : '', ruleShort(meta, t, r)]).concat(rules.length > 6 ? [` → ${rules.length - 6} more`] : [])
                 : h('span', { class: 'muted' }, inUse.has(t) ? 'No active rule: nothing shows' : 'No waterfall yet')),
               h('td', { class: 'num' }, fmtInt(f.loads ?? 0)),
               h('td', { class: 'num' }, fmtPct(f.fill_rate)),

@@ -28,6 +28,13 @@ export function ruleSummary(meta, adType, rule) {
   return parts.join(' · ');
 }
 
+// A step of a waterfall in a few letters, for a line of many: "AdMob High ×3".
+export function ruleShort(meta, adType, rule) {
+  if (adType === GAME_TOP) return rule.title || 'untitled offer';
+  const what = rule.network === 0 ? meta.network(0) : `${meta.network(rule.network)} ${meta.price(rule.price)}`;
+  return rule.limit === -1 ? what : `${what} ×${rule.limit}`;
+}
+
 const FIELD_NAMES = {
   id: 'rule id', network: 'network', price: 'price level', limit: 'showing limit', used: 'already shown',
   show_time: 'show time', creatives: 'creatives', title: 'title', image: 'image', click: 'click', stars: 'stars', enabled: 'active',

@@ -4,7 +4,7 @@
 import { ApiError, enc, get, post, put, query } from './api.js';
 import { fmtInt, fmtPct, fmtTime, h, replace, select } from './dom.js';
 import { card, flash, showFieldErrors, startPage } from './shell.js';
-import { describeChange, diffRules, GAME_TOP, newRule, ruleSummary, waterfallOf } from './rules.js';
+import { describeChange, diffRules, GAME_TOP, newRule, ruleShort, waterfallOf } from './rules.js';
 
 const params = new URLSearchParams(location.search);
 
@@ -139,8 +139,9 @@ class Editor {
     const steps = this.items.filter((x) => x.rule.enabled !== false);
     replace(this.preview,
       this.dirty ? 'After saving, the next device asking gets: ' : 'The next device asking gets: ',
+      h('span', { class: 'muted' }, '(×N: at most N showings) '),
       steps.length
-        ? steps.map((x, i) => [i ? ' → ' : '', h('span', { class: 'step' }, ruleSummary(this.meta, this.adType, x.rule))])
+        ? steps.map((x, i) => [i ? ' → ' : '', h('span', { class: 'step' }, ruleShort(this.meta, this.adType, x.rule))])
         : h('b', {}, 'no rules (no ads of this type)'));
   }
 

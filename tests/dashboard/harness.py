@@ -108,6 +108,10 @@ class Server:
                 self.port = int(line.split()[1])
                 break
         if not self.port:
+            try:
+                self.proc.wait(5)  # its last words reach the log as it ends
+            except subprocess.TimeoutExpired:
+                pass
             why = "".join(said) + self.log_text()
             self.stop()
             raise RuntimeError("the server did not start: " + why)

@@ -12,6 +12,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import sys
 import tempfile
 import threading
@@ -49,6 +50,7 @@ class ProducerRoundTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.quit()
         cls.server.stop()
+        shutil.rmtree(cls.work, ignore_errors=True)
 
     def rule_row(self, index):
         return self.browser.css(f"#rules > li.rule:nth-child({index + 1})")

@@ -27,7 +27,8 @@ using carfix::server::json;
 const char* kToken = "bench-token-0123456789";
 
 json Config() {
-  json c = json::parse(R"({"reward": {"per_day": 5}, "accounts": [{"id": "zelk", "token_sha256": "", "apps": [{"bundle": "com.zelk.carfix",
+  json c = json::parse(
+      R"({"reward": {"per_day": 5}, "accounts": [{"id": "zelk", "token_sha256": "", "apps": [{"bundle": "com.zelk.carfix",
     "stores": [{"store": 0, "waterfalls": {
       "0": [{"id": 1, "network": 3, "price": 2}, {"id": 2, "network": 4, "price": 1}, {"id": 3, "network": 5, "price": 0}],
       "1": [{"id": 4, "network": 3, "price": 2}, {"id": 5, "network": 7, "price": 1}],
@@ -159,9 +160,16 @@ void BM_RuleRequestGzip(benchmark::State& state) {
     state.SkipWithError("no PostgreSQL: set CARFIX_BENCH_PG");
     return;
   }
-  httplib::MultipartFormDataItems f = {{"Bundle", "com.zelk.carfix", "", ""}, {"GAID", "bench-rules", "", ""}, {"GaidType", "1", "", ""},
-                                       {"OSint", "0", "", ""}, {"Test", "0", "", ""}, {"Test", "0", "", ""}, {"SDKVerC", "6.0.2", "", ""},
-                                       {"AdTypeId", "-2", "", ""}, {"ResetQueue", "1", "", ""}, {"AdTypeList", "0,1,2", "", ""}};
+  httplib::MultipartFormDataItems f = {{"Bundle", "com.zelk.carfix", "", ""},
+                                       {"GAID", "bench-rules", "", ""},
+                                       {"GaidType", "1", "", ""},
+                                       {"OSint", "0", "", ""},
+                                       {"Test", "0", "", ""},
+                                       {"Test", "0", "", ""},
+                                       {"SDKVerC", "6.0.2", "", ""},
+                                       {"AdTypeId", "-2", "", ""},
+                                       {"ResetQueue", "1", "", ""},
+                                       {"AdTypeList", "0,1,2", "", ""}};
   std::vector<double> us;
   for (auto _ : state) {
     httplib::Client c("127.0.0.1", port);

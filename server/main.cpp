@@ -110,19 +110,32 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << kHelp;
       return 0;
-    } else if (a == "--config") o.configFile = value();
-    else if (a == "--data") o.dataDir = value();
-    else if (a == "--db") o.database = value();
-    else if (a == "--host") o.host = value();
-    else if (a == "--port") o.port = std::atoi(value().c_str());
-    else if (a == "--web-root") o.webRoot = value();
-    else if (a == "--hash-key-file") o.hashKeyFile = value();
-    else if (a == "--threads") o.threads = std::max(2, std::atoi(value().c_str()));
-    else if (a == "--secure-cookie") o.secureCookie = true;
-    else if (a == "--admin-idle-minutes") o.adminIdleMinutes = std::max(1, std::atoi(value().c_str()));
-    else if (command.empty() && a.rfind("--", 0) != 0) command = a;
-    else if (command == "add-admin" && adminUser.empty()) adminUser = a;
-    else if (command == "check-config" && o.configFile.empty()) o.configFile = a;
+    } else if (a == "--config")
+      o.configFile = value();
+    else if (a == "--data")
+      o.dataDir = value();
+    else if (a == "--db")
+      o.database = value();
+    else if (a == "--host")
+      o.host = value();
+    else if (a == "--port")
+      o.port = std::atoi(value().c_str());
+    else if (a == "--web-root")
+      o.webRoot = value();
+    else if (a == "--hash-key-file")
+      o.hashKeyFile = value();
+    else if (a == "--threads")
+      o.threads = std::max(2, std::atoi(value().c_str()));
+    else if (a == "--secure-cookie")
+      o.secureCookie = true;
+    else if (a == "--admin-idle-minutes")
+      o.adminIdleMinutes = std::max(1, std::atoi(value().c_str()));
+    else if (command.empty() && a.rfind("--", 0) != 0)
+      command = a;
+    else if (command == "add-admin" && adminUser.empty())
+      adminUser = a;
+    else if (command == "check-config" && o.configFile.empty())
+      o.configFile = a;
     else {
       std::cerr << "unknown argument " << a << "\n" << kHelp;
       return 2;
@@ -152,8 +165,10 @@ int main(int argc, char** argv) {
     std::ifstream in(o.configFile);
     json doc = json::parse(in, nullptr, false);
     std::vector<Issue> issues;
-    if (doc.is_discarded()) issues.push_back({"", "is not JSON"});
-    else ReadConfig(doc, issues);
+    if (doc.is_discarded())
+      issues.push_back({"", "is not JSON"});
+    else
+      ReadConfig(doc, issues);
     if (issues.empty()) {
       std::cout << o.configFile.string() << ": ok\n";
       return 0;
@@ -175,8 +190,8 @@ int main(int argc, char** argv) {
   try {
     Server server(o);
     server.Bind();
-    Log("listening on http://" + o.host + ":" + std::to_string(server.Port()) + " (store: " +
-        (server.Data().Kind() == DbKind::Sqlite ? "SQLite" : "PostgreSQL") + ", admin pages at /admin/)");
+    Log("listening on http://" + o.host + ":" + std::to_string(server.Port()) +
+        " (store: " + (server.Data().Kind() == DbKind::Sqlite ? "SQLite" : "PostgreSQL") + ", admin pages at /admin/)");
     std::cout << "port " << server.Port() << std::endl;
     std::thread waiter([&] {
       int sig = 0;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -63,8 +63,8 @@ std::string CookieValue(const httplib::Request& req) {
 }
 
 json EventJson(const StoredEvent& e) {
-  json j = {{"id", e.id}, {"time", e.time}, {"command", e.command}, {"client", e.client}, {"account", e.account}, {"bundle", e.bundle},
-            {"store", e.store}};
+  json j = {{"id", e.id},           {"time", e.time},     {"command", e.command}, {"client", e.client},
+            {"account", e.account}, {"bundle", e.bundle}, {"store", e.store}};
   auto put = [&j](const char* k, const std::optional<std::int64_t>& v) {
     if (v) j[k] = *v;
   };
@@ -145,7 +145,8 @@ class Admin {
     if (!cookie.empty()) session = m_s.Data().Session(idHash);
     const std::int64_t now = m_s.Now();
     const Options& o = m_s.Opts();
-    if (session && (now - session->lastSeen > o.adminIdleMinutes * 60LL || now - session->created > o.adminAbsoluteHours * 3600LL)) {
+    if (session &&
+        (now - session->lastSeen > o.adminIdleMinutes * 60LL || now - session->created > o.adminAbsoluteHours * 3600LL)) {
       m_s.Data().DropSession(idHash);
       session.reset();
     }
@@ -172,8 +173,8 @@ class Admin {
     auto session = m_s.Data().Session(Sha256Hex(cookie));
     const std::int64_t now = m_s.Now();
     const Options& o = m_s.Opts();
-    return session && now - session->lastSeen <= o.adminIdleMinutes * 60LL && now - session->created <= o.adminAbsoluteHours * 3600LL &&
-           m_s.Current()->config.FindAdmin(session->user);
+    return session && now - session->lastSeen <= o.adminIdleMinutes * 60LL &&
+           now - session->created <= o.adminAbsoluteHours * 3600LL && m_s.Current()->config.FindAdmin(session->user);
   }
 
   bool OriginOk(const httplib::Request& req) {
@@ -217,32 +218,35 @@ class Admin {
       auto s = m_s.Current();
       Reply(res, {{"version", s->version}, {"config", ConfigJson(s->config, false)}});
     });
-    Change(h, "Put", "/admin/api/config", [this](const httplib::Request&, httplib::Response& res, const Who& w, const json& body) {
-      if (!body.contains("config") || !body["config"].is_object()) return Fail(res, 400, "invalid", "no config", {{"config", "is missing"}});
-      json doc = body["config"];
-      auto s = m_s.Current();
-      // Tokens and admin users are kept as they are unless given (the API never shows them).
-      if (doc.contains("accounts") && doc["accounts"].is_array())
-        for (json& a : doc["accounts"])
-          if (a.is_object() && !a.contains("token_sha256"))
-            if (const Account* old = s->config.FindAccount(a.value("id", ""))) a["token_sha256"] = old->tokenSha256;
-      doc["admin_users"] = s->doc.value("admin_users", json::array());
-      Apply(res, doc, w, body, "config");
-    });
-    Get(h, R"(/admin/api/waterfalls/([^/]+)/([^/]+)/(\d)/(\d))", [this](const httplib::Request& req, httplib::Response& res, const Who&) {
-      auto s = m_s.Current();
-      const StoreRules* st = FindStore(*s, req);
-      if (!st) return Fail(res, 404, "not_found", "no such app or store");
-      const int type = std::stoi(req.matches[4]);
-      if (type > 3) return Fail(res, 404, "not_found", "no such ad type");
-      auto it = st->waterfalls.find(type);
-      Reply(res, {{"account", req.matches[1]},
-                  {"bundle", req.matches[2]},
-                  {"store", st->store},
-                  {"ad_type", type},
-                  {"version", s->version},
-                  {"rules", it == st->waterfalls.end() ? json::array() : RulesJson(it->second)}});
-    });
+    Change(h, "Put", "/admin/api/config",
+           [this](const httplib::Request&, httplib::Response& res, const Who& w, const json& body) {
+             if (!body.contains("config") || !body["config"].is_object())
+               return Fail(res, 400, "invalid", "no config", {{"config", "is missing"}});
+             json doc = body["config"];
+             auto s = m_s.Current();
+             // Tokens and admin users are kept as they are unless given (the API never shows them).
+             if (doc.contains("accounts") && doc["accounts"].is_array())
+               for (json& a : doc["accounts"])
+                 if (a.is_object() && !a.contains("token_sha256"))
+                   if (const Account* old = s->config.FindAccount(a.value("id", ""))) a["token_sha256"] = old->tokenSha256;
+             doc["admin_users"] = s->doc.value("admin_users", json::array());
+             Apply(res, doc, w, body, "config");
+           });
+    Get(h, R"(/admin/api/waterfalls/([^/]+)/([^/]+)/(\d)/(\d))",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) {
+          auto s = m_s.Current();
+          const StoreRules* st = FindStore(*s, req);
+          if (!st) return Fail(res, 404, "not_found", "no such app or store");
+          const int type = std::stoi(req.matches[4]);
+          if (type > 3) return Fail(res, 404, "not_found", "no such ad type");
+          auto it = st->waterfalls.find(type);
+          Reply(res, {{"account", req.matches[1]},
+                      {"bundle", req.matches[2]},
+                      {"store", st->store},
+                      {"ad_type", type},
+                      {"version", s->version},
+                      {"rules", it == st->waterfalls.end() ? json::array() : RulesJson(it->second)}});
+        });
     Change(h, "Put", R"(/admin/api/waterfalls/([^/]+)/([^/]+)/(\d)/(\d))",
            [this](const httplib::Request& req, httplib::Response& res, const Who& w, const json& body) {
              auto s = m_s.Current();
@@ -275,14 +279,19 @@ class Admin {
       const int limit = static_cast<int>(std::clamp<long long>(IntParam(req, "limit").value_or(50), 1, 1000));
       json list = json::array();
       for (const ConfigVersion& v : m_s.Data().Versions(req.get_param_value("scope"), limit))
-        list.push_back({{"version", v.version}, {"time", v.time}, {"author", v.author}, {"comment", v.comment}, {"source", v.source}});
+        list.push_back(
+            {{"version", v.version}, {"time", v.time}, {"author", v.author}, {"comment", v.comment}, {"source", v.source}});
       Reply(res, {{"current", m_s.Current()->version}, {"versions", list}});
     });
     Get(h, R"(/admin/api/versions/(\d+))", [this](const httplib::Request& req, httplib::Response& res, const Who&) {
       auto v = VersionConfig(req.matches[1]);
       if (!v) return Fail(res, 404, "not_found", "no such version");
-      Reply(res, {{"version", v->first.version}, {"time", v->first.time}, {"author", v->first.author}, {"comment", v->first.comment},
-                  {"source", v->first.source}, {"config", v->second}});
+      Reply(res, {{"version", v->first.version},
+                  {"time", v->first.time},
+                  {"author", v->first.author},
+                  {"comment", v->first.comment},
+                  {"source", v->first.source},
+                  {"config", v->second}});
     });
     Get(h, "/admin/api/versions/diff", [this](const httplib::Request& req, httplib::Response& res, const Who&) {
       auto a = VersionConfig(req.get_param_value("from")), b = VersionConfig(req.get_param_value("to"));
@@ -298,7 +307,10 @@ class Admin {
         auto ia = pa.find(k), ib = pb.find(k);
         json from = ia == pa.end() ? json() : ia->second, to = ib == pb.end() ? json() : ib->second;
         if (from.is_null() || to.is_null()) {
-          if (from != to) changes.push_back({{"path", k}, {"op", from.is_null() ? "add" : "remove"}, {from.is_null() ? "to" : "from", from.is_null() ? to : from}});
+          if (from != to)
+            changes.push_back({{"path", k},
+                               {"op", from.is_null() ? "add" : "remove"},
+                               {from.is_null() ? "to" : "from", from.is_null() ? to : from}});
           continue;
         }
         for (auto& c : Diff(from, to, k)) changes.push_back(std::move(c));
@@ -334,37 +346,46 @@ class Admin {
       }
       Reply(res, {{"events", list}, {"last_id", last}});
     });
-    Get(h, "/admin/api/events/stream", [this](const httplib::Request& req, httplib::Response& res, const Who&) { Stream(req, res); });
+    Get(h, "/admin/api/events/stream",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { Stream(req, res); });
     Get(h, R"(/admin/api/clients/([0-9a-f]{64})/story)", [this](const httplib::Request& req, httplib::Response& res, const Who&) {
       const int limit = static_cast<int>(std::clamp<long long>(IntParam(req, "limit").value_or(1000), 1, 10000));
       json items = json::array();
       for (const StoredEvent& e : m_s.Data().Story(req.matches[1], limit)) items.push_back(EventJson(e));
       Reply(res, {{"client", std::string(req.matches[1])}, {"items", items}});
     });
-    Change(h, "Post", "/admin/api/clients/lookup", [this](const httplib::Request&, httplib::Response& res, const Who&, const json& body) {
-      if (!body.contains("client_raw") || !body["client_raw"].is_string() || body["client_raw"].get<std::string>().empty())
-        return Fail(res, 400, "invalid", "no client id", {{"client_raw", "is missing"}});
-      Reply(res, {{"client", m_s.Hasher()(body["client_raw"].get<std::string>())}});
-    });
-    Change(h, "Post", "/admin/api/clients/erase", [this](const httplib::Request&, httplib::Response& res, const Who& w, const json& body) {
-      std::string client;
-      if (body.contains("client_raw") && body["client_raw"].is_string() && !body["client_raw"].get<std::string>().empty())
-        client = m_s.Hasher()(body["client_raw"].get<std::string>());
-      else if (body.contains("client") && body["client"].is_string())
-        client = body["client"].get<std::string>();
-      if (client.size() != 64 || client.find_first_not_of("0123456789abcdef") != std::string::npos)
-        return Fail(res, 400, "invalid", "no client", {{"client_raw", "is missing"}});
-      json removed = json::object();
-      for (const auto& [k, v] : m_s.Data().Erase(client)) removed[k] = v;
-      Log("admin " + w.user + " erased one client's records");
-      Reply(res, {{"client", client}, {"removed", removed}});
-    });
-    Get(h, "/admin/api/reports/daily", [this](const httplib::Request& req, httplib::Response& res, const Who&) { Daily(req, res, false); });
-    Get(h, "/admin/api/reports/daily.csv", [this](const httplib::Request& req, httplib::Response& res, const Who&) { Daily(req, res, true); });
-    Get(h, "/admin/api/reports/sessions", [this](const httplib::Request& req, httplib::Response& res, const Who&) { Sessions(req, res, false); });
-    Get(h, "/admin/api/reports/sessions.csv", [this](const httplib::Request& req, httplib::Response& res, const Who&) { Sessions(req, res, true); });
-    Get(h, "/admin/api/reports/crashes", [this](const httplib::Request& req, httplib::Response& res, const Who&) { CrashReport(req, res, false); });
-    Get(h, "/admin/api/reports/crashes.csv", [this](const httplib::Request& req, httplib::Response& res, const Who&) { CrashReport(req, res, true); });
+    Change(h, "Post", "/admin/api/clients/lookup",
+           [this](const httplib::Request&, httplib::Response& res, const Who&, const json& body) {
+             if (!body.contains("client_raw") || !body["client_raw"].is_string() || body["client_raw"].get<std::string>().empty())
+               return Fail(res, 400, "invalid", "no client id", {{"client_raw", "is missing"}});
+             Reply(res, {{"client", m_s.Hasher()(body["client_raw"].get<std::string>())}});
+           });
+    Change(h, "Post", "/admin/api/clients/erase",
+           [this](const httplib::Request&, httplib::Response& res, const Who& w, const json& body) {
+             std::string client;
+             if (body.contains("client_raw") && body["client_raw"].is_string() && !body["client_raw"].get<std::string>().empty())
+               client = m_s.Hasher()(body["client_raw"].get<std::string>());
+             else if (body.contains("client") && body["client"].is_string())
+               client = body["client"].get<std::string>();
+             if (client.size() != 64 || client.find_first_not_of("0123456789abcdef") != std::string::npos)
+               return Fail(res, 400, "invalid", "no client", {{"client_raw", "is missing"}});
+             json removed = json::object();
+             for (const auto& [k, v] : m_s.Data().Erase(client)) removed[k] = v;
+             Log("admin " + w.user + " erased one client's records");
+             Reply(res, {{"client", client}, {"removed", removed}});
+           });
+    Get(h, "/admin/api/reports/daily",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { Daily(req, res, false); });
+    Get(h, "/admin/api/reports/daily.csv",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { Daily(req, res, true); });
+    Get(h, "/admin/api/reports/sessions",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { Sessions(req, res, false); });
+    Get(h, "/admin/api/reports/sessions.csv",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { Sessions(req, res, true); });
+    Get(h, "/admin/api/reports/crashes",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { CrashReport(req, res, false); });
+    Get(h, "/admin/api/reports/crashes.csv",
+        [this](const httplib::Request& req, httplib::Response& res, const Who&) { CrashReport(req, res, true); });
     // Anything else under the API is an unknown path, also for methods the pages do not use.
     auto unknown = [this](const httplib::Request& req, httplib::Response& res) {
       m_s.Refuse(res, 404, "unknown_path", req.method + " " + req.path);
@@ -397,8 +418,10 @@ class Admin {
       if (body.is_discarded() || !body.is_object()) return Fail(res, 400, "bad_request", "the body is not a JSON object");
       Guarded(res, [&] { f(req, res, *w, body); });
     };
-    if (std::string(method) == "Put") h.Put(pattern, handler);
-    else h.Post(pattern, handler);
+    if (std::string(method) == "Put")
+      h.Put(pattern, handler);
+    else
+      h.Post(pattern, handler);
   }
 
   template <class F>
@@ -414,8 +437,10 @@ class Admin {
   void Apply(httplib::Response& res, const json& doc, const Who& w, const json& body, const std::string& scope,
              const std::string& source = "api") {
     std::optional<std::int64_t> base;
-    if (body.contains("base_version") && body["base_version"].is_number_integer()) base = body["base_version"].get<std::int64_t>();
-    const std::string comment = body.contains("comment") && body["comment"].is_string() ? body["comment"].get<std::string>().substr(0, 500) : "";
+    if (body.contains("base_version") && body["base_version"].is_number_integer())
+      base = body["base_version"].get<std::int64_t>();
+    const std::string comment =
+        body.contains("comment") && body["comment"].is_string() ? body["comment"].get<std::string>().substr(0, 500) : "";
     ChangeResult r = m_s.Change(doc, w.user, comment, source, base);
     if (r.ok) return Reply(res, {{"version", r.version}});
     if (r.status == 409) return Fail(res, 409, "conflict", r.issues.empty() ? "conflict" : r.issues[0].reason);
@@ -441,8 +466,8 @@ class Admin {
     return app ? app->Store(std::stoi(req.matches[3])) : nullptr;
   }
   static std::string WaterfallScope(const httplib::Request& req) {
-    return "waterfalls/" + std::string(req.matches[1]) + "/" + std::string(req.matches[2]) + "/" + std::string(req.matches[3]) + "/" +
-           std::string(req.matches[4]);
+    return "waterfalls/" + std::string(req.matches[1]) + "/" + std::string(req.matches[2]) + "/" + std::string(req.matches[3]) +
+           "/" + std::string(req.matches[4]);
   }
 
   std::optional<std::pair<ConfigVersion, json>> VersionConfig(const std::string& number) {
@@ -466,7 +491,8 @@ class Admin {
     std::string user, password;
     for (const char* key : {"username", "user"})
       if (body.is_object() && body.contains(key) && body[key].is_string()) user = body[key].get<std::string>();
-    if (body.is_object() && body.contains("password") && body["password"].is_string()) password = body["password"].get<std::string>();
+    if (body.is_object() && body.contains("password") && body["password"].is_string())
+      password = body["password"].get<std::string>();
     const AdminUser* admin = m_s.Current()->config.FindAdmin(user);
     // An unknown user costs the same work as a wrong password.
     static const std::string dummy = HashPassword("not a password of anyone");
@@ -492,20 +518,24 @@ class Admin {
     std::size_t n = 0;
     const wire::CommandInfo* all = wire::AllCommands(&n);
     for (std::size_t i = 0; i < n; ++i) commands.push_back(all[i].name);
-    const char* networks[] = {"cross promotion", "exchange", "Zelk advertising", "AdMob", "Facebook", "Unity Ads", "HuAds", "AppLovin",
-                              "ironSource", "game offers"};
+    const char* networks[] = {"cross promotion", "exchange", "Zelk advertising", "AdMob",      "Facebook",
+                              "Unity Ads",       "HuAds",    "AppLovin",         "ironSource", "game offers"};
     json nets = json::array();
     for (int i = 0; i < 10; ++i) nets.push_back({{"id", i}, {"name", networks[i]}});
     const char* errors[] = {"none", "no fill", "network", "internal", "invalid request", "timeout", "not initialised", "other"};
     json errs = json::array();
     for (int i = 0; i < 8; ++i) errs.push_back({{"id", i}, {"name", errors[i]}});
     auto s = m_s.Current();
-    Reply(res, {{"ad_types", json::array({{{"id", 0}, {"name", "banner"}}, {{"id", 1}, {"name", "interstitial"}},
-                                          {{"id", 2}, {"name", "reward"}}, {{"id", 3}, {"name", "game top"}}})},
-                {"stores", json::array({{{"id", 0}, {"name", "Google Play"}, {"letter", "a"}}, {{"id", 1}, {"name", "Huawei"}, {"letter", "h"}},
+    Reply(res, {{"ad_types", json::array({{{"id", 0}, {"name", "banner"}},
+                                          {{"id", 1}, {"name", "interstitial"}},
+                                          {{"id", 2}, {"name", "reward"}},
+                                          {{"id", 3}, {"name", "game top"}}})},
+                {"stores", json::array({{{"id", 0}, {"name", "Google Play"}, {"letter", "a"}},
+                                        {{"id", 1}, {"name", "Huawei"}, {"letter", "h"}},
                                         {{"id", 2}, {"name", "Apple"}, {"letter", "i"}}})},
                 {"networks", nets},
-                {"prices", json::array({{{"id", 0}, {"name", "low"}}, {{"id", 1}, {"name", "medium"}}, {{"id", 2}, {"name", "high"}}})},
+                {"prices",
+                 json::array({{{"id", 0}, {"name", "low"}}, {{"id", 1}, {"name", "medium"}}, {{"id", 2}, {"name", "high"}}})},
                 {"load_errors", errs},
                 {"commands", commands},
                 {"store_kind", m_s.Data().Kind() == DbKind::Sqlite ? "sqlite" : "postgresql"},
@@ -549,10 +579,19 @@ class Admin {
         const std::int64_t fills = np["ETAdLoaded"], failures = np["ETLoadFailed"], loads = fills + failures;
         json errors = json::object();
         for (const auto& [e, n] : counts.errors[{r.network, r.price}]) errors[std::to_string(e)] = n;
-        rules.push_back({{"index", i}, {"id", r.id}, {"network", r.network}, {"price", r.price}, {"loads", loads}, {"fills", fills},
+        rules.push_back({{"index", i},
+                         {"id", r.id},
+                         {"network", r.network},
+                         {"price", r.price},
+                         {"loads", loads},
+                         {"fills", fills},
                          {"fill_rate", loads ? json(static_cast<double>(fills) / static_cast<double>(loads)) : json()},
-                         {"load_failures", failures}, {"showings", byRule["ETShow"]}, {"show_errors", np["ETShowError"]},
-                         {"clicks", byRule["ETClick"]}, {"rewarded", byRule["ETReward"]}, {"errors", errors}});
+                         {"load_failures", failures},
+                         {"showings", byRule["ETShow"]},
+                         {"show_errors", np["ETShowError"]},
+                         {"clicks", byRule["ETClick"]},
+                         {"rewarded", byRule["ETReward"]},
+                         {"errors", errors}});
       }
     }
     Reply(res, {{"from", since}, {"to", now}, {"rules", rules}});
@@ -566,7 +605,8 @@ class Admin {
       if (!v.empty() && v.size() < 18 && v.find_first_not_of("0123456789") == std::string::npos) f.since = std::stoll(v);
     }
     f.client = req.get_param_value("client");
-    if (req.has_param("client_raw") && !req.get_param_value("client_raw").empty()) f.client = m_s.Hasher()(req.get_param_value("client_raw"));
+    if (req.has_param("client_raw") && !req.get_param_value("client_raw").empty())
+      f.client = m_s.Hasher()(req.get_param_value("client_raw"));
     f.command = req.get_param_value("command");
     f.account = req.get_param_value("account");
     f.bundle = req.get_param_value("bundle");
@@ -591,7 +631,8 @@ class Admin {
         if (!events.empty()) {
           std::string out;
           for (const StoredEvent& e : events) {
-            out += "id: " + std::to_string(e.id) + "\nevent: event\ndata: " + EventJson(e).dump(-1, ' ', false, json::error_handler_t::replace) + "\n\n";
+            out += "id: " + std::to_string(e.id) +
+                   "\nevent: event\ndata: " + EventJson(e).dump(-1, ' ', false, json::error_handler_t::replace) + "\n\n";
             state->since = e.id;
           }
           return sink.write(out.data(), out.size());
@@ -627,9 +668,12 @@ class Admin {
     for (const auto& r : rows) {
       json j = json::object();
       for (const auto& [k, v] : r.key) {
-        if (k == "day") j[k] = DayText(Row{{v}}.Int(0));
-        else if (k == "account" || k == "bundle") j[k] = Row{{v}}.Text(0);
-        else j[k] = Row{{v}}.Null(0) ? json() : json(Row{{v}}.Int(0));
+        if (k == "day")
+          j[k] = DayText(Row{{v}}.Int(0));
+        else if (k == "account" || k == "bundle")
+          j[k] = Row{{v}}.Text(0);
+        else
+          j[k] = Row{{v}}.Null(0) ? json() : json(Row{{v}}.Int(0));
       }
       const std::int64_t loads = r.fills + r.failures;
       json byError = json::object();
@@ -652,7 +696,8 @@ class Admin {
     std::vector<std::string> cols;
     for (const char* c : kOrder)
       if (std::find(group.begin(), group.end(), c) != group.end()) cols.emplace_back(c);
-    for (const char* c : {"loads", "fills", "fill_rate", "load_failures", "showings", "show_errors", "clicks", "ctr", "rewarded", "reward_ignored"})
+    for (const char* c : {"loads", "fills", "fill_rate", "load_failures", "showings", "show_errors", "clicks", "ctr", "rewarded",
+                          "reward_ignored"})
       cols.emplace_back(c);
     std::string out;
     for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "," : "") + cols[i];
@@ -679,13 +724,16 @@ class Admin {
     }
     auto pct = [&](double p) -> json {
       if (lengths.empty()) return json();
-      return lengths[std::min(lengths.size() - 1, static_cast<std::size_t>(std::floor(p * static_cast<double>(lengths.size() - 1) + 0.5)))];
+      return lengths[std::min(lengths.size() - 1,
+                              static_cast<std::size_t>(std::floor(p * static_cast<double>(lengths.size() - 1) + 0.5)))];
     };
     json list = json::array();
     for (const auto& [b, n] : buckets) list.push_back({{"from", b * bucket}, {"to", (b + 1) * bucket}, {"count", n}});
     if (csv) {
       std::string out = "from,to,count\n";
-      for (const json& j : list) out += std::to_string(j["from"].get<long long>()) + "," + std::to_string(j["to"].get<long long>()) + "," + std::to_string(j["count"].get<long long>()) + "\n";
+      for (const json& j : list)
+        out += std::to_string(j["from"].get<long long>()) + "," + std::to_string(j["to"].get<long long>()) + "," +
+               std::to_string(j["count"].get<long long>()) + "\n";
       res.set_header("Content-Disposition", "attachment; filename=\"sessions.csv\"");
       return res.set_content(out, "text/csv; charset=utf-8");
     }
@@ -700,9 +748,14 @@ class Admin {
     json list = json::array();
     std::string out = "details,report,count,clients,first,last\n";
     for (const auto& g : m_s.Data().Crashes(Report(req))) {
-      list.push_back({{"details", g.details}, {"report", g.report}, {"count", g.count}, {"clients", g.clients}, {"first", g.first}, {"last", g.last}});
-      out += CsvCell(g.details) + "," + CsvCell(g.report) + "," + std::to_string(g.count) + "," + std::to_string(g.clients) + "," +
-             std::to_string(g.first) + "," + std::to_string(g.last) + "\n";
+      list.push_back({{"details", g.details},
+                      {"report", g.report},
+                      {"count", g.count},
+                      {"clients", g.clients},
+                      {"first", g.first},
+                      {"last", g.last}});
+      out += CsvCell(g.details) + "," + CsvCell(g.report) + "," + std::to_string(g.count) + "," + std::to_string(g.clients) +
+             "," + std::to_string(g.first) + "," + std::to_string(g.last) + "\n";
     }
     if (!csv) return Reply(res, {{"groups", list}});
     res.set_header("Content-Disposition", "attachment; filename=\"crashes.csv\"");

@@ -97,8 +97,9 @@ std::optional<std::vector<Rule>> ReadRules(const json& doc, int adType, const st
   std::vector<Rule> rules;
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const std::string at = Join(path, std::to_string(i));
-    Reader r(doc[i], at, issues,
-             {"id", "network", "price", "limit", "used", "show_time", "creatives", "title", "image", "click", "stars", "enabled"});
+    Reader r(
+        doc[i], at, issues,
+        {"id", "network", "price", "limit", "used", "show_time", "creatives", "title", "image", "click", "stars", "enabled"});
     Rule rule;
     r.Int("id", rule.id, 0, INT_MAX, true);
     if (gameTop) {
@@ -187,8 +188,9 @@ std::optional<Config> ReadConfig(const json& doc, std::vector<Issue>& issues) {
     Reader r(*s, "settings", issues, {"session_period", "top_show_time", "image_domain", "click_domain", "video_domain"});
     r.Int("session_period", c.settings.sessionPeriod, 10, 86400);
     r.Int("top_show_time", c.settings.topShowTime, 1, 3600);
-    for (auto [key, field] : {std::pair{"image_domain", &c.settings.imageDomain}, std::pair{"click_domain", &c.settings.clickDomain},
-                              std::pair{"video_domain", &c.settings.videoDomain}}) {
+    for (auto [key, field] :
+         {std::pair{"image_domain", &c.settings.imageDomain}, std::pair{"click_domain", &c.settings.clickDomain},
+          std::pair{"video_domain", &c.settings.videoDomain}}) {
       r.Text(key, *field, 200);
       if (!DomainOk(*field)) {
         r.Fail(key, "must be empty or an http(s) address without blanks or quotes");
@@ -275,11 +277,13 @@ std::optional<Config> ReadConfig(const json& doc, std::vector<Issue>& issues) {
                   for (auto it = wf->begin(); it != wf->end(); ++it) {
                     const std::string& key = it.key();
                     if (key.size() != 1 || key[0] < '0' || key[0] > '3') {
-                      issues.push_back({storeAt + "/waterfalls/" + key, "is not an ad type (0 banner, 1 interstitial, 2 reward, 3 game top)"});
+                      issues.push_back(
+                          {storeAt + "/waterfalls/" + key, "is not an ad type (0 banner, 1 interstitial, 2 reward, 3 game top)"});
                       continue;
                     }
                     const int type = key[0] - '0';
-                    if (auto rules = ReadRules(*it, type, storeAt + "/waterfalls/" + key, issues)) st.waterfalls[type] = std::move(*rules);
+                    if (auto rules = ReadRules(*it, type, storeAt + "/waterfalls/" + key, issues))
+                      st.waterfalls[type] = std::move(*rules);
                   }
                 }
                 app.stores.push_back(std::move(st));
@@ -299,7 +303,8 @@ std::optional<Config> ReadConfig(const json& doc, std::vector<Issue>& issues) {
 json RulesJson(const std::vector<Rule>& rules) {
   json out = json::array();
   for (const Rule& r : rules) {
-    json j = {{"id", r.id}, {"network", r.network}, {"price", r.price}, {"limit", r.limit}, {"used", r.used}, {"show_time", r.showTime}};
+    json j = {{"id", r.id},       {"network", r.network}, {"price", r.price},
+              {"limit", r.limit}, {"used", r.used},       {"show_time", r.showTime}};
     if (!r.enabled) j["enabled"] = false;
     if (!r.creatives.empty()) {
       json cs = json::array();
@@ -323,12 +328,16 @@ json RulesJson(const std::vector<Rule>& rules) {
 
 json ConfigJson(const Config& c, bool secrets) {
   json doc;
-  doc["settings"] = {{"session_period", c.settings.sessionPeriod}, {"top_show_time", c.settings.topShowTime},
-                     {"image_domain", c.settings.imageDomain},     {"click_domain", c.settings.clickDomain},
+  doc["settings"] = {{"session_period", c.settings.sessionPeriod},
+                     {"top_show_time", c.settings.topShowTime},
+                     {"image_domain", c.settings.imageDomain},
+                     {"click_domain", c.settings.clickDomain},
                      {"video_domain", c.settings.videoDomain}};
-  doc["reward"] = {{"per_day", c.reward.perDay}, {"min_interval", c.reward.minInterval}, {"count_ignored", c.reward.countIgnored}};
-  doc["rating"] = {{"enabled", c.rating.enabled},         {"first_after", c.rating.firstAfter}, {"repeat_after", c.rating.repeatAfter},
-                   {"question_id", c.rating.questionId}, {"min_stars", c.rating.minStars},     {"later_after", c.rating.laterAfter}};
+  doc["reward"] = {
+      {"per_day", c.reward.perDay}, {"min_interval", c.reward.minInterval}, {"count_ignored", c.reward.countIgnored}};
+  doc["rating"] = {{"enabled", c.rating.enabled},          {"first_after", c.rating.firstAfter},
+                   {"repeat_after", c.rating.repeatAfter}, {"question_id", c.rating.questionId},
+                   {"min_stars", c.rating.minStars},       {"later_after", c.rating.laterAfter}};
   doc["retention"] = {{"days", c.retentionDays}};
   if (secrets) {
     json admins = json::array();
@@ -410,8 +419,8 @@ std::map<std::string, json> ConfigParts(const json& doc) {
           for (json& st : app["stores"]) {
             if (st.contains("waterfalls") && st["waterfalls"].is_object()) {
               for (auto it = st["waterfalls"].begin(); it != st["waterfalls"].end(); ++it)
-                parts["waterfalls/" + a.value("id", "") + "/" + app.value("bundle", "") + "/" + std::to_string(st.value("store", 0)) + "/" +
-                      it.key()] = *it;
+                parts["waterfalls/" + a.value("id", "") + "/" + app.value("bundle", "") + "/" +
+                      std::to_string(st.value("store", 0)) + "/" + it.key()] = *it;
             }
             st.erase("waterfalls");
           }
@@ -426,8 +435,10 @@ std::map<std::string, json> ConfigParts(const json& doc) {
 
 json WithPart(json doc, const std::string& scope, const json& part) {
   if (scope.rfind("waterfalls/", 0) != 0) {
-    if (part.is_null()) doc.erase(scope);
-    else doc[scope] = part;
+    if (part.is_null())
+      doc.erase(scope);
+    else
+      doc[scope] = part;
     return doc;
   }
   // waterfalls/ACCOUNT/BUNDLE/STORE/TYPE; ids and bundles hold no "/".
@@ -446,8 +457,10 @@ json WithPart(json doc, const std::string& scope, const json& part) {
       if (app.value("bundle", "") != p[1]) continue;
       for (json& st : app["stores"]) {
         if (std::to_string(st.value("store", -1)) != p[2]) continue;
-        if (part.is_null()) st["waterfalls"].erase(p[3]);
-        else st["waterfalls"][p[3]] = part;
+        if (part.is_null())
+          st["waterfalls"].erase(p[3]);
+        else
+          st["waterfalls"][p[3]] = part;
         return doc;
       }
     }
@@ -467,8 +480,10 @@ json Diff(const json& from, const json& to, const std::string& prefix) {
   if (from.is_object()) {
     for (auto it = from.begin(); it != from.end(); ++it) {
       const std::string path = Join(prefix, it.key());
-      if (!to.contains(it.key())) out.push_back({{"path", path}, {"op", "remove"}, {"from", *it}});
-      else append(Diff(*it, to[it.key()], path));
+      if (!to.contains(it.key()))
+        out.push_back({{"path", path}, {"op", "remove"}, {"from", *it}});
+      else
+        append(Diff(*it, to[it.key()], path));
     }
     for (auto it = to.begin(); it != to.end(); ++it)
       if (!from.contains(it.key())) out.push_back({{"path", Join(prefix, it.key())}, {"op", "add"}, {"to", *it}});

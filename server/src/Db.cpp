@@ -97,9 +97,15 @@ class SqliteDb final : public Db {
       row.cells.reserve(static_cast<std::size_t>(n));
       for (int c = 0; c < n; ++c) {
         switch (sqlite3_column_type(stmt, c)) {
-          case SQLITE_INTEGER: row.cells.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c))); break;
-          case SQLITE_FLOAT: row.cells.emplace_back(sqlite3_column_double(stmt, c)); break;
-          case SQLITE_NULL: row.cells.emplace_back(std::monostate{}); break;
+          case SQLITE_INTEGER:
+            row.cells.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c)));
+            break;
+          case SQLITE_FLOAT:
+            row.cells.emplace_back(sqlite3_column_double(stmt, c));
+            break;
+          case SQLITE_NULL:
+            row.cells.emplace_back(std::monostate{});
+            break;
           default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
             row.cells.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
@@ -177,13 +183,16 @@ class PostgresDb final : public Db {
         pointers[i] = nullptr;
         continue;
       }
-      if (auto* s = std::get_if<std::string>(&v)) values[i] = *s;
-      else if (auto* k = std::get_if<std::int64_t>(&v)) values[i] = std::to_string(*k);
-      else values[i] = std::to_string(std::get<double>(v));
+      if (auto* s = std::get_if<std::string>(&v))
+        values[i] = *s;
+      else if (auto* k = std::get_if<std::int64_t>(&v))
+        values[i] = std::to_string(*k);
+      else
+        values[i] = std::to_string(std::get<double>(v));
       pointers[i] = values[i].c_str();
     }
-    PGresult* res = PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr,
-                                 nullptr, 0);
+    PGresult* res =
+        PQexecParams(m_conn, text.c_str(), static_cast<int>(params.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       std::string error = PQresultErrorMessage(res);
@@ -197,8 +206,10 @@ class PostgresDb final : public Db {
       Row row;
       row.cells.reserve(static_cast<std::size_t>(ncols));
       for (int c = 0; c < ncols; ++c) {
-        if (PQgetisnull(res, r, c)) row.cells.emplace_back(std::monostate{});
-        else row.cells.emplace_back(std::string(PQgetvalue(res, r, c), static_cast<std::size_t>(PQgetlength(res, r, c))));
+        if (PQgetisnull(res, r, c))
+          row.cells.emplace_back(std::monostate{});
+        else
+          row.cells.emplace_back(std::string(PQgetvalue(res, r, c), static_cast<std::size_t>(PQgetlength(res, r, c))));
       }
       rows.push_back(std::move(row));
     }
@@ -227,8 +238,8 @@ std::unique_ptr<Db> OpenSqlite(const std::string& path) { return std::make_uniqu
 std::unique_ptr<Db> OpenPostgres(const std::string& conninfo) { return std::make_unique<PostgresDb>(conninfo); }
 
 bool IsPostgresAddress(const std::string& address) {
-  return address.rfind("postgres://", 0) == 0 || address.rfind("postgresql://", 0) == 0 ||
-         address.rfind("host=", 0) == 0 || address.rfind("dbname=", 0) == 0;
+  return address.rfind("postgres://", 0) == 0 || address.rfind("postgresql://", 0) == 0 || address.rfind("host=", 0) == 0 ||
+         address.rfind("dbname=", 0) == 0;
 }
 
 std::unique_ptr<Db> OpenDatabase(const std::string& address) {

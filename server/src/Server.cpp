@@ -163,8 +163,10 @@ void Server::Reload(bool atStart) {
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       json doc = json::parse(text, nullptr, false);
       std::vector<Issue> issues;
-      if (doc.is_discarded()) issues.push_back({"", "is not JSON"});
-      else ReadConfig(doc, issues);
+      if (doc.is_discarded())
+        issues.push_back({"", "is not JSON"});
+      else
+        ReadConfig(doc, issues);
       if (!issues.empty()) {
         const std::string what = Describe(issues, m_options.configFile.string());
         if (atStart) throw std::runtime_error("the configuration was refused:\n" + what);
@@ -214,7 +216,8 @@ ChangeResult Server::Change(const json& doc, const std::string& author, const st
   auto current = Current();
   if (baseVersion && current && *baseVersion != current->version) {
     r.status = 409;
-    r.issues.push_back({"base_version", "the configuration changed meanwhile (now version " + std::to_string(current->version) + ")"});
+    r.issues.push_back(
+        {"base_version", "the configuration changed meanwhile (now version " + std::to_string(current->version) + ")"});
     return r;
   }
   auto config = ReadConfig(doc, r.issues);
@@ -263,7 +266,8 @@ void Server::Refuse(httplib::Response& res, int status, const std::string& kind,
     std::lock_guard lock(m_refusalMutex);
     first = m_refusals[kind]++ == 0;
   }
-  if (first) Log("refused a request (" + kind + (detail.empty() ? "" : ": " + detail) + "); later ones of this kind are only counted");
+  if (first)
+    Log("refused a request (" + kind + (detail.empty() ? "" : ": " + detail) + "); later ones of this kind are only counted");
   res.status = status;
   res.set_content(json{{"error", kind}, {"message", detail}}.dump(), "application/json");
 }
@@ -273,8 +277,8 @@ std::map<std::string, std::int64_t> Server::Refusals() const {
   return m_refusals;
 }
 
-ojson Server::InitDocument(const Snapshot& s, const Account&, const App&, const StoreRules& store, const std::vector<int>& adTypes,
-                           const std::string& client, bool resetQueue) {
+ojson Server::InitDocument(const Snapshot& s, const Account&, const App&, const StoreRules& store,
+                           const std::vector<int>& adTypes, const std::string& client, bool resetQueue) {
   const Config& c = s.config;
   const std::int64_t now = Now();
   ojson d;
@@ -291,14 +295,18 @@ ojson Server::InitDocument(const Snapshot& s, const Account&, const App&, const 
   } else {
     auto w = m_store->Rewards(client, now - 86400, c.reward.countIgnored);
     long long next = 0;
-    if (c.reward.perDay >= 0 && w.counted >= c.reward.perDay) next = w.oldest + 86400;
-    else if (w.last) next = w.last + c.reward.minInterval;
+    if (c.reward.perDay >= 0 && w.counted >= c.reward.perDay)
+      next = w.oldest + 86400;
+    else if (w.last)
+      next = w.last + c.reward.minInterval;
     d["R"] = wire::RewardDocument(false, c.reward.perDay, w.counted, next);
     long long rateNext = 0;
     if (c.rating.enabled) {
       auto st = m_store->Client(client);
-      if (st && !st->rateDone) rateNext = st->rateNext ? *st->rateNext : st->firstSeen + c.rating.firstAfter;
-      else if (!st) rateNext = now + c.rating.firstAfter;
+      if (st && !st->rateDone)
+        rateNext = st->rateNext ? *st->rateNext : st->firstSeen + c.rating.firstAfter;
+      else if (!st)
+        rateNext = now + c.rating.firstAfter;
     }
     d["A"] = wire::RateDocument(rateNext, c.rating.questionId, c.rating.minStars);
   }
@@ -375,33 +383,38 @@ void Server::Routes() {
     if (req.path.rfind("/admin", 0) != 0) return;
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Content-Security-Policy",
-                   "default-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'self'");
+                   "default-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'; base-uri 'none'; "
+                   "form-action 'self'");
     res.set_header("Referrer-Policy", "same-origin");
     const std::string& p = req.path;
     if (p.rfind("/admin/api/", 0) == 0 || p == "/admin/" || (p.size() > 5 && p.compare(p.size() - 5, 5, ".html") == 0))
       res.set_header("Cache-Control", "no-store");
   });
-  for (const auto& [ext, type] : {std::pair{"js", "text/javascript"}, std::pair{"mjs", "text/javascript"},
-                                  std::pair{"map", "application/json"}, std::pair{"json", "application/json"},
-                                  std::pair{"css", "text/css"}, std::pair{"html", "text/html"}, std::pair{"svg", "image/svg+xml"},
-                                  std::pair{"png", "image/png"}})
+  for (const auto& [ext, type] :
+       {std::pair{"js", "text/javascript"}, std::pair{"mjs", "text/javascript"}, std::pair{"map", "application/json"},
+        std::pair{"json", "application/json"}, std::pair{"css", "text/css"}, std::pair{"html", "text/html"},
+        std::pair{"svg", "image/svg+xml"}, std::pair{"png", "image/png"}})
     h.set_file_extension_and_mimetype_mapping(ext, type);
   h.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     if (t_refusalCounted || res.status < 400) return;
     // The server library answered on its own: too large, malformed, unknown path.
-    const std::string kind = res.status == 413 ? "too_large" : res.status == 404 ? "unknown_path" : res.status == 400 ? "malformed"
-                                                                                                                    : "status_" + std::to_string(res.status);
+    const std::string kind = res.status == 413   ? "too_large"
+                             : res.status == 404 ? "unknown_path"
+                             : res.status == 400 ? "malformed"
+                                                 : "status_" + std::to_string(res.status);
     bool first = false;
     {
       std::lock_guard lock(m_refusalMutex);
       first = m_refusals[kind]++ == 0;
     }
-    if (first) Log("refused a request (" + kind + ", " + req.method + " " + req.path + "); later ones of this kind are only counted");
+    if (first)
+      Log("refused a request (" + kind + ", " + req.method + " " + req.path + "); later ones of this kind are only counted");
   });
   SdkRoutes();
   m_admin = RegisterAdmin(*this, h);
   if (!m_options.webRoot.empty()) {
-    if (!h.set_mount_point("/admin", m_options.webRoot.string())) Log("the web root " + m_options.webRoot.string() + " is not a folder");
+    if (!h.set_mount_point("/admin", m_options.webRoot.string()))
+      Log("the web root " + m_options.webRoot.string() + " is not a folder");
   }
   h.Get("/admin", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/admin/"); });
 }
@@ -442,7 +455,8 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
   std::map<std::string, std::string> form;
   json rest = json::object();
   for (const auto& [name, part] : req.files) {
-    const std::size_t cap = (name == wire::kReport || name == wire::kDetails) ? m_options.maxFieldLength * 4 : m_options.maxFieldLength;
+    const std::size_t cap =
+        (name == wire::kReport || name == wire::kDetails) ? m_options.maxFieldLength * 4 : m_options.maxFieldLength;
     if (name.size() > 64 || part.content.size() > cap) return Refuse(res, 400, "field_too_long", info.name);
     if (!part.filename.empty()) return Refuse(res, 400, "not_a_text_field", info.name);
     form.emplace(name, part.content);  // the first of a repeated name ("Test" comes twice)
@@ -502,8 +516,10 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
   // no (1) asks again after repeat_after, later or dismissed (2, 3) after later_after.
   if (command == wire::Command::RateApp && c.rating.enabled) {
     const std::int64_t answer = e.price.value_or(3);
-    if (answer == 0) e.rateDone = true;
-    else e.rateNext = e.time + (answer == 1 ? c.rating.repeatAfter : c.rating.laterAfter);
+    if (answer == 0)
+      e.rateDone = true;
+    else
+      e.rateNext = e.time + (answer == 1 ? c.rating.repeatAfter : c.rating.laterAfter);
   }
   // A rule request's answer is made first, so what was sent back is kept with it (the
   // networks and price levels per ad type and the configuration version).
@@ -523,12 +539,15 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
         std::string item;
         while (std::getline(in, item, ',')) {
           auto v = Number(item);
-          if (v && *v >= 0 && *v <= 3 && std::find(types.begin(), types.end(), *v) == types.end()) types.push_back(static_cast<int>(*v));
+          if (v && *v >= 0 && *v <= 3 && std::find(types.begin(), types.end(), *v) == types.end())
+            types.push_back(static_cast<int>(*v));
         }
       } else {
         const std::int64_t t = e.adType.value_or(wire::kSelect);
-        if (t >= 0 && t <= 3) types.push_back(static_cast<int>(t));
-        else if (t == wire::kAll || t == wire::kSelect) types = {0, 1, 2, 3};
+        if (t >= 0 && t <= 3)
+          types.push_back(static_cast<int>(t));
+        else if (t == wire::kAll || t == wire::kSelect)
+          types = {0, 1, 2, 3};
       }
       const bool reset = field(wire::kResetQueue) != "0";
       ojson doc = InitDocument(*snapshot, *account, *app, *storeRules, types, e.client, reset);
@@ -564,8 +583,10 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
     case wire::Command::Reward: {
       auto w = m_store->Rewards(e.client, e.time - 86400, c.reward.countIgnored);
       long long next = 0;
-      if (c.reward.perDay >= 0 && w.counted >= c.reward.perDay) next = w.oldest + 86400;
-      else if (w.last) next = w.last + c.reward.minInterval;
+      if (c.reward.perDay >= 0 && w.counted >= c.reward.perDay)
+        next = w.oldest + 86400;
+      else if (w.last)
+        next = w.last + c.reward.minInterval;
       res.set_content(wire::RewardDocument(false, c.reward.perDay, w.counted, next).dump(), "application/json");
       return;
     }
@@ -576,8 +597,11 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
       return;
     }
     case wire::Command::Init:
-    case wire::Command::Scenario: break;
-    default: res.set_content("{}", "application/json"); return;
+    case wire::Command::Scenario:
+      break;
+    default:
+      res.set_content("{}", "application/json");
+      return;
   }
   ojson doc = std::move(*ruleReply);
   // application/json: the server library gzips it when the request asks for gzip.
@@ -585,8 +609,10 @@ void Server::HandleSdk(const httplib::Request& req, httplib::Response& res, int 
 }
 
 void Server::Bind() {
-  if (m_options.port == 0) m_port = m_http->bind_to_any_port(m_options.host);
-  else m_port = m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
+  if (m_options.port == 0)
+    m_port = m_http->bind_to_any_port(m_options.host);
+  else
+    m_port = m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
   if (m_port <= 0) throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
   if (m_listenFd >= 0) ::listen(m_listenFd, 1024);
   m_watcher = std::thread([this] { Watch(); });

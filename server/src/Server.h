@@ -4,15 +4,15 @@
 // Request threads share the store (transactions) and the configuration, which is an
 // immutable snapshot swapped whole on a change.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <condition_variable>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "server/src/Config.h"
@@ -29,18 +29,18 @@ namespace carfix::server {
 
 struct Options {
   std::string host = "127.0.0.1";
-  int port = 8780;  // 0: any free port (tests)
-  std::string database;                   // SQLite file or PostgreSQL address; default data/carfix.sqlite
+  int port = 8780;                         // 0: any free port (tests)
+  std::string database;                    // SQLite file or PostgreSQL address; default data/carfix.sqlite
   std::filesystem::path dataDir = "data";  // reserve copies, the client hash key, the SQLite file
-  std::filesystem::path configFile;       // empty: the stored configuration only
-  std::filesystem::path webRoot;          // the dashboard's pages, served at /admin/
-  std::filesystem::path hashKeyFile;      // default dataDir/client-hash.key
+  std::filesystem::path configFile;        // empty: the stored configuration only
+  std::filesystem::path webRoot;           // the dashboard's pages, served at /admin/
+  std::filesystem::path hashKeyFile;       // default dataDir/client-hash.key
   int threads = 64;
-  std::size_t maxBody = 1 << 20;        // any request
-  std::size_t maxSdkBody = 64 << 10;    // an SDK request
-  std::size_t maxFields = 64;           // fields of one form
-  std::size_t maxFieldLength = 4096;    // one value (crash texts: 4 times that)
-  int readTimeoutSeconds = 5;           // a client that sends nothing for this long is dropped
+  std::size_t maxBody = 1 << 20;      // any request
+  std::size_t maxSdkBody = 64 << 10;  // an SDK request
+  std::size_t maxFields = 64;         // fields of one form
+  std::size_t maxFieldLength = 4096;  // one value (crash texts: 4 times that)
+  int readTimeoutSeconds = 5;         // a client that sends nothing for this long is dropped
   int adminIdleMinutes = 30;
   int adminAbsoluteHours = 12;
   bool secureCookie = false;            // behind https

@@ -102,7 +102,8 @@ std::optional<std::int64_t> DayNumber(const std::string& text) {
   return t / 86400;
 }
 
-Store::Store(const std::string& address) : m_kind(IsPostgresAddress(address) ? DbKind::Postgres : DbKind::Sqlite), m_pool(address) {
+Store::Store(const std::string& address)
+    : m_kind(IsPostgresAddress(address) ? DbKind::Postgres : DbKind::Sqlite), m_pool(address) {
   m_writerDb = OpenDatabase(address);
   Migrate(*m_writerDb);
   m_writer = std::thread([this] { WriterLoop(); });
@@ -219,7 +220,8 @@ static ConfigVersion VersionOf(const Row& r) {
 
 std::optional<ConfigVersion> Store::Version(std::int64_t version) {
   auto db = m_pool.Get();
-  Rows r = db->Query("SELECT version, time, author, comment, source, scopes, config FROM config_versions WHERE version = ?", {version});
+  Rows r = db->Query("SELECT version, time, author, comment, source, scopes, config FROM config_versions WHERE version = ?",
+                     {version});
   if (r.empty()) return std::nullopt;
   return VersionOf(r[0]);
 }
@@ -257,7 +259,8 @@ std::vector<ConfigVersion> Store::Versions(const std::string& scope, int limit) 
   } else {
     // scopes is a list of "|path|" entries: an exact match, never a pattern from outside.
     r = db->Query(
-        "SELECT version, time, author, comment, source, scopes FROM config_versions WHERE scopes LIKE '%|' || ? || '|%' ESCAPE '\\' "
+        "SELECT version, time, author, comment, source, scopes FROM config_versions WHERE scopes LIKE '%|' || ? || '|%' ESCAPE "
+        "'\\' "
         "ORDER BY version DESC LIMIT ?",
         {[&] {
            std::string s;
@@ -373,13 +376,14 @@ std::vector<Store::ReportRow> Store::Daily(const ReportFilter& f, const std::vec
   for (const auto& c : cols) keys += (keys.empty() ? "" : ", ") + c;
   const std::string select = keys.empty() ? "" : keys + ", ";
   const std::string groupBy = keys.empty() ? "" : " GROUP BY " + keys + " ORDER BY " + keys;
-  std::string sql = "SELECT " + select +
-                    "SUM(CASE WHEN command = 'ETAdLoaded' THEN 1 ELSE 0 END), SUM(CASE WHEN command = 'ETLoadFailed' THEN 1 ELSE 0 END), "
-                    "SUM(CASE WHEN command = 'ETShow' THEN 1 ELSE 0 END), SUM(CASE WHEN command = 'ETShowError' THEN 1 ELSE 0 END), "
-                    "SUM(CASE WHEN command = 'ETClick' THEN 1 ELSE 0 END), "
-                    "SUM(CASE WHEN command = 'ETReward' AND (flag IS NULL OR flag = 0) THEN 1 ELSE 0 END), "
-                    "SUM(CASE WHEN command = 'ETReward' AND flag = 1 THEN 1 ELSE 0 END) FROM events "
-                    "WHERE command IN ('ETAdLoaded', 'ETLoadFailed', 'ETShow', 'ETShowError', 'ETClick', 'ETReward')";
+  std::string sql =
+      "SELECT " + select +
+      "SUM(CASE WHEN command = 'ETAdLoaded' THEN 1 ELSE 0 END), SUM(CASE WHEN command = 'ETLoadFailed' THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN command = 'ETShow' THEN 1 ELSE 0 END), SUM(CASE WHEN command = 'ETShowError' THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN command = 'ETClick' THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN command = 'ETReward' AND (flag IS NULL OR flag = 0) THEN 1 ELSE 0 END), "
+      "SUM(CASE WHEN command = 'ETReward' AND flag = 1 THEN 1 ELSE 0 END) FROM events "
+      "WHERE command IN ('ETAdLoaded', 'ETLoadFailed', 'ETShow', 'ETShowError', 'ETClick', 'ETReward')";
   Params p;
   Filters(f, sql, p);
   sql += groupBy;
@@ -449,7 +453,8 @@ std::vector<std::int64_t> Store::SessionLengths(const ReportFilter& f) {
 }
 
 std::vector<Store::CrashGroup> Store::Crashes(const ReportFilter& f) {
-  std::string sql = "SELECT details, report, COUNT(*), COUNT(DISTINCT client), MIN(time), MAX(time) FROM events WHERE command = 'report'";
+  std::string sql =
+      "SELECT details, report, COUNT(*), COUNT(DISTINCT client), MIN(time), MAX(time) FROM events WHERE command = 'report'";
   Params p;
   ReportFilter g = f;
   g.adType.reset();
@@ -463,19 +468,22 @@ std::vector<Store::CrashGroup> Store::Crashes(const ReportFilter& f) {
   return out;
 }
 
-Store::RuleCounts Store::RuleStats(const std::string& account, const std::string& bundle, int store, int adType, std::int64_t since) {
+Store::RuleCounts Store::RuleStats(const std::string& account, const std::string& bundle, int store, int adType,
+                                   std::int64_t since) {
   auto db = m_pool.Get();
   RuleCounts out;
   const Params base{account, bundle, static_cast<std::int64_t>(store), static_cast<std::int64_t>(adType), since};
-  for (const Row& r : db->Query("SELECT network, price, command, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
-                                "AND ad_type = ? AND time > ? AND command IN ('ETAdLoaded', 'ETLoadFailed', 'ETShowError') "
-                                "AND network IS NOT NULL AND price IS NOT NULL GROUP BY network, price, command",
-                                base))
+  for (const Row& r :
+       db->Query("SELECT network, price, command, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
+                 "AND ad_type = ? AND time > ? AND command IN ('ETAdLoaded', 'ETLoadFailed', 'ETShowError') "
+                 "AND network IS NOT NULL AND price IS NOT NULL GROUP BY network, price, command",
+                 base))
     out.byNetworkPrice[{static_cast<int>(r.Int(0)), static_cast<int>(r.Int(1))}][r.Text(2)] = r.Int(3);
-  for (const Row& r : db->Query("SELECT network, price, error_type, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
-                                "AND ad_type = ? AND time > ? AND command = 'ETLoadFailed' AND network IS NOT NULL "
-                                "AND price IS NOT NULL GROUP BY network, price, error_type",
-                                base))
+  for (const Row& r :
+       db->Query("SELECT network, price, error_type, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
+                 "AND ad_type = ? AND time > ? AND command = 'ETLoadFailed' AND network IS NOT NULL "
+                 "AND price IS NOT NULL GROUP BY network, price, error_type",
+                 base))
     out.errors[{static_cast<int>(r.Int(0)), static_cast<int>(r.Int(1))}][r.Null(2) ? -1 : r.Int(2)] = r.Int(3);
   for (const Row& r : db->Query("SELECT rule_id, command, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
                                 "AND ad_type = ? AND time > ? AND command IN ('ETShow', 'ETClick', 'ETReward') "

@@ -26,10 +26,12 @@ struct Target {
 // showings, a click) and now and then a session report.
 inline std::pair<std::string, httplib::MultipartFormDataItems> EventRequest(const std::string& bundle, const std::string& device,
                                                                             std::uint64_t n) {
-  static const char* const kPaths[] = {"/event/api/ETAdLoaded", "/event/api/ETShow", "/event/api/ETAdLoaded", "/event/api/ETLoadFailed",
-                                       "/event/api/ETShow", "/event/api/ETClick", "/event/api/ETAdLoaded", "/session/api/session"};
+  static const char* const kPaths[] = {"/event/api/ETAdLoaded",   "/event/api/ETShow",   "/event/api/ETAdLoaded",
+                                       "/event/api/ETLoadFailed", "/event/api/ETShow",   "/event/api/ETClick",
+                                       "/event/api/ETAdLoaded",   "/session/api/session"};
   const std::string path = kPaths[n % std::size(kPaths)];
-  httplib::MultipartFormDataItems f = {{"Bundle", bundle, "", ""}, {"GAID", device, "", ""}, {"GaidType", "1", "", ""}, {"OSint", "0", "", ""}};
+  httplib::MultipartFormDataItems f = {
+      {"Bundle", bundle, "", ""}, {"GAID", device, "", ""}, {"GaidType", "1", "", ""}, {"OSint", "0", "", ""}};
   auto add = [&f](const char* k, const std::string& v) { f.push_back({k, v, "", ""}); };
   if (path == "/session/api/session") {
     add("OSV", "12");
@@ -57,7 +59,8 @@ struct Result {
   double Percentile(double p) {
     if (latenciesUs.empty()) return 0;
     std::sort(latenciesUs.begin(), latenciesUs.end());
-    return latenciesUs[std::min(latenciesUs.size() - 1, static_cast<std::size_t>(p * static_cast<double>(latenciesUs.size() - 1)))];
+    return latenciesUs[std::min(latenciesUs.size() - 1,
+                                static_cast<std::size_t>(p * static_cast<double>(latenciesUs.size() - 1)))];
   }
 };
 

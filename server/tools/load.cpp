@@ -21,13 +21,20 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--url") url = value();
-    else if (a == "--account") t.account = value();
-    else if (a == "--token") t.token = value();
-    else if (a == "--bundle") t.bundle = value();
-    else if (a == "--rate") rate = std::atof(value().c_str());
-    else if (a == "--seconds") seconds = std::atof(value().c_str());
-    else if (a == "--devices") devices = std::atoi(value().c_str());
+    if (a == "--url")
+      url = value();
+    else if (a == "--account")
+      t.account = value();
+    else if (a == "--token")
+      t.token = value();
+    else if (a == "--bundle")
+      t.bundle = value();
+    else if (a == "--rate")
+      rate = std::atof(value().c_str());
+    else if (a == "--seconds")
+      seconds = std::atof(value().c_str());
+    else if (a == "--devices")
+      devices = std::atoi(value().c_str());
     else {
       std::cerr << "usage: carfix-server-load --url http://127.0.0.1:8780 --account ID --token TOKEN [--bundle PKG]\n"
                    "                          [--rate PER_SECOND] [--seconds S] [--devices N]\n";

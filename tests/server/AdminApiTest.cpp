@@ -96,10 +96,14 @@ TEST_P(AdminApi, LoginSetsAStrictHttpOnlyCookieAndEveryOtherCallNeedsIt) {
 
 TEST_P(AdminApi, ChangesNeedTheCsrfTokenAndTheServersOwnOrigin) {
   Login();
-  const json settings = {{"session_period", 45}, {"top_show_time", 20}, {"image_domain", ""}, {"click_domain", ""}, {"video_domain", ""}};
+  const json settings = {
+      {"session_period", 45}, {"top_show_time", 20}, {"image_domain", ""}, {"click_domain", ""}, {"video_domain", ""}};
   EXPECT_EQ(Call("PUT", "/admin/api/settings", settings, false).status, 403);
   EXPECT_EQ(Call("PUT", "/admin/api/settings", settings, true, {{"Origin", "http://evil.example"}}).status, 403);
-  EXPECT_EQ(Call("POST", "/admin/api/login", {{"username", "alice"}, {"password", "correct horse"}}, false, {{"Origin", "http://evil.example"}}).status, 403);
+  EXPECT_EQ(Call("POST", "/admin/api/login", {{"username", "alice"}, {"password", "correct horse"}}, false,
+                 {{"Origin", "http://evil.example"}})
+                .status,
+            403);
   EXPECT_EQ(server_->Current()->config.settings.sessionPeriod, 30);
   const std::string own = "http://127.0.0.1:" + std::to_string(server_->Port());
   auto ok = Call("PUT", "/admin/api/settings", settings, true, {{"Origin", own}});
@@ -138,8 +142,10 @@ TEST_P(AdminApi, WaterfallChangeIsValidatedVersionedComparedAndRolledBack) {
   }
   EXPECT_EQ(server_->Current()->version, v1);
 
-  auto put = Call("PUT", wf, {{"rules", json::parse(R"([{"id": 50, "network": 8, "price": 0, "limit": 5, "used": 0, "show_time": 15}])")},
-                              {"base_version", v1}, {"comment", "ironSource only"}});
+  auto put = Call("PUT", wf,
+                  {{"rules", json::parse(R"([{"id": 50, "network": 8, "price": 0, "limit": 5, "used": 0, "show_time": 15}])")},
+                   {"base_version", v1},
+                   {"comment", "ironSource only"}});
   ASSERT_EQ(put.status, 200) << put.text;
   const auto v2 = put.body["version"].get<std::int64_t>();
   EXPECT_EQ(Call("PUT", wf, {{"rules", json::array()}, {"base_version", v1}}).status, 409);
@@ -159,19 +165,22 @@ TEST_P(AdminApi, WaterfallChangeIsValidatedVersionedComparedAndRolledBack) {
     if (c["path"] == "waterfalls/zelk/com.zelk.carfix/0/0/0/network") sawNetwork = c["from"] == 3 && c["to"] == 8;
   EXPECT_TRUE(sawNetwork) << diff.text;
 
-  auto back = Call("POST", "/admin/api/versions/" + std::to_string(v1) + "/rollback", {{"scope", "waterfalls/zelk/com.zelk.carfix/0/0"}});
+  auto back =
+      Call("POST", "/admin/api/versions/" + std::to_string(v1) + "/rollback", {{"scope", "waterfalls/zelk/com.zelk.carfix/0/0"}});
   ASSERT_EQ(back.status, 200) << back.text;
   EXPECT_EQ(Call("GET", wf).body["rules"][0]["network"], 3);
   EXPECT_EQ(Call("GET", "/admin/api/versions").body["versions"][0]["source"], "rollback");
 }
 
 TEST_P(AdminApi, NoReplyCarriesARawClientIdATokenOrAPasswordHash) {
-  Send("/event/api/ETShow", With(DeviceForm("raw-id-777"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}}));
+  Send("/event/api/ETShow",
+       With(DeviceForm("raw-id-777"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}}));
   Send("/crash/report", With(DeviceForm("raw-id-777"), {{"Details", "d"}, {"Report", "r"}}));
   Login();
   const std::string hash = server_->Hasher()("raw-id-777");
-  for (const char* path : {"/admin/api/config", "/admin/api/events", "/admin/api/apps", "/admin/api/meta", "/admin/api/health",
-                           "/admin/api/reports/daily", "/admin/api/reports/crashes", "/admin/api/versions/1", "/admin/api/settings"}) {
+  for (const char* path :
+       {"/admin/api/config", "/admin/api/events", "/admin/api/apps", "/admin/api/meta", "/admin/api/health",
+        "/admin/api/reports/daily", "/admin/api/reports/crashes", "/admin/api/versions/1", "/admin/api/settings"}) {
     SCOPED_TRACE(path);
     auto r = Call("GET", path);
     EXPECT_EQ(r.status, 200) << r.text;
@@ -190,9 +199,12 @@ TEST_P(AdminApi, NoReplyCarriesARawClientIdATokenOrAPasswordHash) {
 
 TEST_P(AdminApi, EventsArePolledSinceAnIdAndFiltered) {
   Login();
-  Send("/event/api/ETShow", With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}}));
-  Send("/event/api/ETClick", With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}}));
-  Send("/event/api/ETShow", With(DeviceForm("b"), {{"AdNetworkId", "5"}, {"AdPriceLevel", "0"}, {"AdTypeId", "1"}, {"RuleId", "21"}}));
+  Send("/event/api/ETShow",
+       With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}}));
+  Send("/event/api/ETClick",
+       With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}}));
+  Send("/event/api/ETShow",
+       With(DeviceForm("b"), {{"AdNetworkId", "5"}, {"AdPriceLevel", "0"}, {"AdTypeId", "1"}, {"RuleId", "21"}}));
   auto all = Call("GET", "/admin/api/events");
   ASSERT_EQ(all.body["events"].size(), 3u);
   const auto first = all.body["events"][0]["id"].get<std::int64_t>();
@@ -247,7 +259,8 @@ TEST_P(AdminApi, ReportsCountPerDayNetworkAndPriceWithRatesAndCsv) {
   auto csv = c.Get("/admin/api/reports/daily.csv?group=day,ad_type", {{"Cookie", "carfix_admin=" + cookie_}});
   ASSERT_EQ(csv->status, 200);
   EXPECT_THAT(csv->get_header_value("Content-Type"), ::testing::HasSubstr("text/csv"));
-  EXPECT_THAT(csv->body, ::testing::StartsWith("day,ad_type,loads,fills,fill_rate,load_failures,showings,show_errors,clicks,ctr,rewarded,reward_ignored,err_2,err_3\n"));
+  EXPECT_THAT(csv->body, ::testing::StartsWith("day,ad_type,loads,fills,fill_rate,load_failures,showings,show_errors,clicks,ctr,"
+                                               "rewarded,reward_ignored,err_2,err_3\n"));
 
   auto rewarded = Call("GET", "/admin/api/reports/daily?group=ad_type&ad_type=2");
   EXPECT_EQ(rewarded.body["rows"][0]["rewarded"], 1);

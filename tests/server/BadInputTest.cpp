@@ -49,7 +49,8 @@ class BadInput : public ServerTest {
 
 TEST_P(BadInput, EachRefusalHasItsStatusAndStoresNothing) {
   std::string manyFields;
-  for (int i = 0; i < 10000; ++i) manyFields += "--XyZ\r\nContent-Disposition: form-data; name=\"f" + std::to_string(i) + "\"\r\n\r\nv\r\n";
+  for (int i = 0; i < 10000; ++i)
+    manyFields += "--XyZ\r\nContent-Disposition: form-data; name=\"f" + std::to_string(i) + "\"\r\n\r\nv\r\n";
   manyFields += "--XyZ--\r\n";
   const std::string big(10 << 20, 'a');
   const std::string bigForm = "--XyZ\r\nContent-Disposition: form-data; name=\"Bundle\"\r\n\r\n" + big + "\r\n--XyZ--\r\n";
@@ -63,16 +64,59 @@ TEST_P(BadInput, EachRefusalHasItsStatusAndStoresNothing) {
       {"no token", [&] { return Post("/event/api/ETShow", ShowForm(), "?id=zelk")->status; }, 401},
       {"unknown account", [&] { return Post("/event/api/ETShow", ShowForm(), Auth(kToken, "nobody"))->status; }, 401},
       {"the token of another account's form", [&] { return Post("/event/api/ETShow", ShowForm(), "?id=&token=")->status; }, 401},
-      {"no client id", [&] { Form f = ShowForm(); f.erase(f.begin() + 1); return Post("/event/api/ETShow", f)->status; }, 400},
-      {"no package", [&] { Form f = ShowForm(); f.erase(f.begin()); return Post("/event/api/ETShow", f)->status; }, 400},
-      {"store out of range", [&] { Form f = ShowForm(); f[3].second = "9"; return Post("/event/api/ETShow", f)->status; }, 400},
-      {"number field not a number", [&] { Form f = ShowForm(); f[4].second = "3; DROP TABLE events"; return Post("/event/api/ETShow", f)->status; }, 400},
-      {"unknown app", [&] { Form f = ShowForm(); f[0].second = "com.else"; return Post("/event/api/ETShow", f)->status; }, 404},
-      {"field too long", [&] { Form f = ShowForm(); f.push_back({"ZelkAdId", std::string(5000, 'x')}); return Post("/event/api/ETShow", f)->status; }, 400},
-      {"not a form", [&] { return Client().Post((std::string("/event/api/ETShow") + Auth()).c_str(), "Bundle=x", "application/x-www-form-urlencoded")->status; }, 400},
+      {"no client id",
+       [&] {
+         Form f = ShowForm();
+         f.erase(f.begin() + 1);
+         return Post("/event/api/ETShow", f)->status;
+       },
+       400},
+      {"no package",
+       [&] {
+         Form f = ShowForm();
+         f.erase(f.begin());
+         return Post("/event/api/ETShow", f)->status;
+       },
+       400},
+      {"store out of range",
+       [&] {
+         Form f = ShowForm();
+         f[3].second = "9";
+         return Post("/event/api/ETShow", f)->status;
+       },
+       400},
+      {"number field not a number",
+       [&] {
+         Form f = ShowForm();
+         f[4].second = "3; DROP TABLE events";
+         return Post("/event/api/ETShow", f)->status;
+       },
+       400},
+      {"unknown app",
+       [&] {
+         Form f = ShowForm();
+         f[0].second = "com.else";
+         return Post("/event/api/ETShow", f)->status;
+       },
+       404},
+      {"field too long",
+       [&] {
+         Form f = ShowForm();
+         f.push_back({"ZelkAdId", std::string(5000, 'x')});
+         return Post("/event/api/ETShow", f)->status;
+       },
+       400},
+      {"not a form",
+       [&] {
+         return Client()
+             .Post((std::string("/event/api/ETShow") + Auth()).c_str(), "Bundle=x", "application/x-www-form-urlencoded")
+             ->status;
+       },
+       400},
       {"10 MB body", [&] { return Raw(Multipart(bigForm)); }, 413},
       {"10,000 fields", [&] { return Raw(Multipart(manyFields)); }, 413},
-      {"malformed multipart", [&] { return Raw(Multipart("--XyZ\r\nContent-Disposition: form-data; name=\"Bundle\"\r\n\r\nx\r\n--Wrong--\r\n")); }, 400},
+      {"malformed multipart",
+       [&] { return Raw(Multipart("--XyZ\r\nContent-Disposition: form-data; name=\"Bundle\"\r\n\r\nx\r\n--Wrong--\r\n")); }, 400},
       {"multipart without boundary", [&] { return Raw(Multipart("garbage", "")); }, 400},
       {"unknown path", [&] { return Post("/event/api/ETNothing", ShowForm())->status; }, 404},
       {"unknown prefix", [&] { return Post("/other/api/ETShow", ShowForm())->status; }, 404},
@@ -97,8 +141,9 @@ TEST_P(BadInput, EachRefusalHasItsStatusAndStoresNothing) {
 }
 
 TEST_P(BadInput, SqlAndScriptLookingValuesAreStoredAsTheirText) {
-  const std::vector<std::string> values = {"'; DROP TABLE events; --", "\" OR 1=1 --", "<script>alert(1)</script>", "?", "$1", "%_\\",
-                                           "Robert'); DELETE FROM clients;--", "\xF0\x9F\x9A\x97 car"};
+  const std::vector<std::string> values = {
+      "'; DROP TABLE events; --",         "\" OR 1=1 --",        "<script>alert(1)</script>", "?", "$1", "%_\\",
+      "Robert'); DELETE FROM clients;--", "\xF0\x9F\x9A\x97 car"};
   for (const std::string& v : values) {
     SCOPED_TRACE(v);
     Form f = ShowForm();
@@ -120,7 +165,8 @@ TEST_P(BadInput, SlowClientIsDroppedAndOthersAreServedMeanwhile) {
   addr.sin_port = htons(static_cast<std::uint16_t>(server_->Port()));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  const std::string start = "POST /event/api/ETShow?id=zelk&token=" + std::string(kToken) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n";
+  const std::string start =
+      "POST /event/api/ETShow?id=zelk&token=" + std::string(kToken) + " HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n";
   ASSERT_GT(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), 0);
   const auto began = std::chrono::steady_clock::now();
   // Another device is not held up by it.

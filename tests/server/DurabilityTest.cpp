@@ -25,8 +25,8 @@ class ServerDurability : public ServerTest {
       ::dup2(out[1], 1);
       ::close(out[0]);
       const std::string config = (dir_ / "config.json").string(), data = (dir_ / "data").string();
-      ::execl(CARFIX_SERVER_PROGRAM, CARFIX_SERVER_PROGRAM, "--config", config.c_str(), "--data", data.c_str(), "--db", database_.c_str(),
-              "--port", "0", "--threads", "32", static_cast<char*>(nullptr));
+      ::execl(CARFIX_SERVER_PROGRAM, CARFIX_SERVER_PROGRAM, "--config", config.c_str(), "--data", data.c_str(), "--db",
+              database_.c_str(), "--port", "0", "--threads", "32", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -53,8 +53,8 @@ class ServerDurability : public ServerTest {
     httplib::Client c("127.0.0.1", port_);
     c.set_connection_timeout(2, 0);
     c.set_read_timeout(10, 0);
-    httplib::MultipartFormDataItems f = {{"Bundle", kBundle, "", ""}, {"GAID", "dev-" + std::to_string(device), "", ""},
-                                         {"GaidType", "1", "", ""},  {"OSint", "0", "", ""},
+    httplib::MultipartFormDataItems f = {{"Bundle", kBundle, "", ""},  {"GAID", "dev-" + std::to_string(device), "", ""},
+                                         {"GaidType", "1", "", ""},    {"OSint", "0", "", ""},
                                          {"AdNetworkId", "3", "", ""}, {"AdPriceLevel", "2", "", ""},
                                          {"ZelkAdId", adId, "", ""},   {"AdTypeId", "0", "", ""}};
     auto r = c.Post((std::string("/event/api/ETAdLoaded") + Auth()).c_str(), f);
@@ -76,8 +76,10 @@ TEST_P(ServerDurability, EveryAcknowledgedEventSurvivesAKillAndTheRestArriveWhen
     devices.emplace_back([&, d] {
       for (int n = 0; n < 100000 && pending[d].empty(); ++n) {
         const std::string id = "burst-" + std::to_string(d) + "-" + std::to_string(n);
-        if (Send(id, d) == 200) acked[d].push_back(id);
-        else pending[d].push_back(id);  // as the SDK's queue: this one waits and goes again
+        if (Send(id, d) == 200)
+          acked[d].push_back(id);
+        else
+          pending[d].push_back(id);  // as the SDK's queue: this one waits and goes again
       }
     });
   }

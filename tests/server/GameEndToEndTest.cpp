@@ -31,7 +31,8 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
   wf["1"] = Rules(R"([{"id": 51, "network": 5, "price": 0, "limit": -1, "used": 0, "show_time": 3}])");
   wf["2"] = Rules(R"([{"id": 61, "network": 5, "price": 2, "limit": -1, "used": 0, "show_time": 2}])");
   config["reward"]["per_day"] = 1;
-  config["rating"] = {{"enabled", true}, {"first_after", 0}, {"repeat_after", 86400}, {"question_id", 9}, {"min_stars", 3}, {"later_after", 3600}};
+  config["rating"] = {{"enabled", true},  {"first_after", 0}, {"repeat_after", 86400},
+                      {"question_id", 9}, {"min_stars", 3},   {"later_after", 3600}};
   ASSERT_TRUE(server_->Change(config, "test", "", "api").ok);
 
   const std::string base = "http://127.0.0.1:" + std::to_string(server_->Port());
@@ -45,15 +46,17 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
     ::setenv("ZELK_PLUGIN_FILLS", CARFIX_FILLS, 1);
     ::setenv("ZELK_DATA_DIR", data.c_str(), 1);
     for (const char* role : {"QURATOR", "SESSION", "EVENT", "CRASH_REPORT"}) {
-      const std::string path = std::string(role) == "QURATOR" ? "/qurator" : std::string(role) == "SESSION" ? "/session"
-                               : std::string(role) == "EVENT" ? "/event" : "/crash";
+      const std::string path = std::string(role) == "QURATOR"   ? "/qurator"
+                               : std::string(role) == "SESSION" ? "/session"
+                               : std::string(role) == "EVENT"   ? "/event"
+                                                                : "/crash";
       ::setenv(("ZELK_URL_" + std::string(role)).c_str(), (base + path).c_str(), 1);
     }
     ::setenv("ZELK_URL_QURATOR_RESERVE", (base + "/reserve").c_str(), 1);
     ::setenv("ZELK_ADS_ACCOUNT_ID", kAccount, 1);
     ::setenv("ZELK_ADS_TOKEN", kToken, 1);
-    ::execl(CARFIX_GAME_PROGRAM, CARFIX_GAME_PROGRAM, "--asset-root", CARFIX_ASSETS, "--scene", "3", "--script", CARFIX_E2E_SCRIPT,
-            "--screenshot-dir", shots.c_str(), static_cast<char*>(nullptr));
+    ::execl(CARFIX_GAME_PROGRAM, CARFIX_GAME_PROGRAM, "--asset-root", CARFIX_ASSETS, "--scene", "3", "--script",
+            CARFIX_E2E_SCRIPT, "--screenshot-dir", shots.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Once the program has its first rules, the banner's waterfall changes.
@@ -113,8 +116,8 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
   ASSERT_FALSE(report.is_discarded());
   if (HasFailure())
     for (const auto& r : Query("SELECT command, ad_type, network, price, rule_id, flag FROM events ORDER BY id"))
-      std::cerr << "stored: " << r.Text(0) << " type " << r.Text(1) << " network " << r.Text(2) << " price " << r.Text(3) << " rule "
-                << r.Text(4) << " flag " << r.Text(5) << "\n";
+      std::cerr << "stored: " << r.Text(0) << " type " << r.Text(1) << " network " << r.Text(2) << " price " << r.Text(3)
+                << " rule " << r.Text(4) << " flag " << r.Text(5) << "\n";
   ASSERT_TRUE(report.contains("state") && report["state"].contains("transport")) << report.dump();
   const json& transport = report["state"]["transport"];
   const json& sent = transport["lastRequests"];

@@ -23,16 +23,31 @@ std::string Gunzipped(const std::string& body) {
 }
 
 Form RuleForm(const std::string& adType, const std::string& list = {}) {
-  Form f = With(DeviceForm(), {{"Test", "1"}, {"Test", "0"}, {"SDKVerC", "6.0.2"}, {"BundleVer", "12"}, {"H", "720"}, {"W", "1280"},
-                               {"ScreenOrientation", "3"}, {"Lang", "en"}, {"OSV", "12"}, {"Make", "Desk"}, {"Model", "Top"},
-                               {"AdTypeId", adType}, {"ResetQueue", "1"}});
+  Form f = With(DeviceForm(), {{"Test", "1"},
+                               {"Test", "0"},
+                               {"SDKVerC", "6.0.2"},
+                               {"BundleVer", "12"},
+                               {"H", "720"},
+                               {"W", "1280"},
+                               {"ScreenOrientation", "3"},
+                               {"Lang", "en"},
+                               {"OSV", "12"},
+                               {"Make", "Desk"},
+                               {"Model", "Top"},
+                               {"AdTypeId", adType},
+                               {"ResetQueue", "1"}});
   if (!list.empty()) f.push_back({"AdTypeList", list});
   return f;
 }
 
 Form AdEvent(const std::string& network, const std::string& price, const std::string& adType) {
-  return With(DeviceForm(), {{"AdNetworkId", network}, {"AdPriceLevel", price}, {"ZelkAdId", "unit-x"}, {"BundleVer", "12"},
-                             {"AdTypeId", adType}, {"T", "1500000"}, {"SDKVerC", "6.0.2"}});
+  return With(DeviceForm(), {{"AdNetworkId", network},
+                             {"AdPriceLevel", price},
+                             {"ZelkAdId", "unit-x"},
+                             {"BundleVer", "12"},
+                             {"AdTypeId", adType},
+                             {"T", "1500000"},
+                             {"SDKVerC", "6.0.2"}});
 }
 
 class SdkEndpoints : public ServerTest {};
@@ -50,8 +65,8 @@ TEST_P(SdkEndpoints, EveryCommandIsAcceptedAndKeptWithItsFields) {
   const std::vector<CommandCase> cases = {
       {"/qurator/api/init", RuleForm("-2", "0,1,2"), "init", "ad_type", -2},
       {"/qurator/api/gs", RuleForm("1"), "gs", "ad_type", 1},
-      {"/session/api/session", With(DeviceForm(), {{"OSV", "12"}, {"BundleVer", "12"}, {"TimerSec", "90"}, {"SDKVerC", "6"}}), "session",
-       "value", 90},
+      {"/session/api/session", With(DeviceForm(), {{"OSV", "12"}, {"BundleVer", "12"}, {"TimerSec", "90"}, {"SDKVerC", "6"}}),
+       "session", "value", 90},
       {"/event/api/install", With(DeviceForm(), {{"SDKVerC", "6"}, {"UtmRaw", "utm_source=shop&x=1"}}), "install", "store", 0},
       {"/event/api/ETRateApp", With(AdEvent("0", "5", "0"), {{"RuleId", "7"}}), "ETRateApp", "price", 5},
       {"/event/api/ETAdLoaded", AdEvent("3", "2", "0"), "ETAdLoaded", "network", 3},
@@ -60,8 +75,15 @@ TEST_P(SdkEndpoints, EveryCommandIsAcceptedAndKeptWithItsFields) {
       {"/event/api/ETShowError", With(AdEvent("5", "0", "1"), {{"Error", "no view"}}), "ETShowError", "ad_type", 1},
       {"/event/api/ETClick", With(AdEvent("3", "2", "0"), {{"RuleId", "11"}}), "ETClick", "rule_id", 11},
       {"/event/api/ETReward", With(AdEvent("3", "2", "2"), {{"RuleId", "31"}, {"RewardIgnore", "1"}}), "ETReward", "flag", 1},
-      {"/crash/report", With(DeviceForm(), {{"SDKVerC", "6"}, {"OSV", "12"}, {"Make", "Desk"}, {"Model", "Top"}, {"BundleVer", "12"},
-                                            {"Details", "U_SDK: TRate: Parse: ???"}, {"Report", "401: bad $ text"}, {"T", "5"}}),
+      {"/crash/report",
+       With(DeviceForm(), {{"SDKVerC", "6"},
+                           {"OSV", "12"},
+                           {"Make", "Desk"},
+                           {"Model", "Top"},
+                           {"BundleVer", "12"},
+                           {"Details", "U_SDK: TRate: Parse: ???"},
+                           {"Report", "401: bad $ text"},
+                           {"T", "5"}}),
        "report", "store", 0},
   };
   for (const auto& c : cases) {
@@ -70,7 +92,8 @@ TEST_P(SdkEndpoints, EveryCommandIsAcceptedAndKeptWithItsFields) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200) << r->body;
     EXPECT_FALSE(r->body.empty());
-    auto rows = Query(std::string("SELECT ") + c.column + ", fields, client FROM events WHERE command = ? ORDER BY id DESC", {std::string(c.stored)});
+    auto rows = Query(std::string("SELECT ") + c.column + ", fields, client FROM events WHERE command = ? ORDER BY id DESC",
+                      {std::string(c.stored)});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Int(0), c.expected);
     EXPECT_EQ(rows[0].Text(2), server_->Hasher()("device-1"));
@@ -152,7 +175,8 @@ TEST_P(SdkEndpoints, ScenarioRequestBringsOnlyItsTypeAndAChangedWaterfallAtOnce)
       json::parse(R"([{"id": 22, "network": 7, "price": 1, "limit": 4, "used": 0, "show_time": 5}])");
   const auto version = server_->Current()->version;
   WriteConfig(changed);
-  for (int i = 0; i < 200 && server_->Current()->version == version; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && server_->Current()->version == version; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   auto second = TQurator_Scenario::Read(Gunzipped(Post("/qurator/api/gs", RuleForm("1"), {}, true)->body));
   const auto& rule = (*(*second.Q)[0].R)[0];
   EXPECT_EQ(rule.U, 22);

@@ -164,7 +164,8 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
 
 inline std::string StoreName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
-#define SERVER_SUITE(Suite) \
-  INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(std::string("sqlite"), std::string("postgres")), servertest::StoreName)
+#define SERVER_SUITE(Suite)                                                                                  \
+  INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(std::string("sqlite"), std::string("postgres")), \
+                           servertest::StoreName)
 
 }  // namespace servertest

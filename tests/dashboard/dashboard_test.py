@@ -20,6 +20,8 @@ import time
 import unittest
 import urllib.parse
 
+# Tests write nothing into the source tree, not even Python's compiled copies.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402

@@ -522,9 +522,14 @@ class Admin {
                               "Unity Ads",       "HuAds",    "AppLovin",         "ironSource", "game offers"};
     json nets = json::array();
     for (int i = 0; i < 10; ++i) nets.push_back({{"id", i}, {"name", networks[i]}});
-    const char* errors[] = {"none", "no fill", "network", "internal", "invalid request", "timeout", "not initialised", "other"};
+    // The SDK's load-failure codes ("ErrorType").
+    const std::pair<int, const char*> errors[] = {
+        {0, "internal error"},     {1, "invalid request"},    {2, "network error"},      {3, "no fill"},
+        {4, "reloaded too often"}, {5, "server error"},       {6, "not initialised"},    {7, "initialise failed"},
+        {8, "invalid argument"},   {9, "video player error"}, {10, "init sanity check"}, {11, "ad blocker"},
+        {12, "device id error"},   {13, "show error"},        {233, "locked locally"},   {-99, "unknown"}};
     json errs = json::array();
-    for (int i = 0; i < 8; ++i) errs.push_back({{"id", i}, {"name", errors[i]}});
+    for (const auto& [id, name] : errors) errs.push_back({{"id", id}, {"name", name}});
     auto s = m_s.Current();
     Reply(res, {{"ad_types", json::array({{{"id", 0}, {"name", "banner"}},
                                           {{"id", 1}, {"name", "interstitial"}},
@@ -568,17 +573,37 @@ class Admin {
     if (!st || type > 3) return Fail(res, 404, "not_found", "no such app or store");
     const long long hours = std::clamp<long long>(IntParam(req, "hours").value_or(24), 1, 24 * 90);
     const std::int64_t now = m_s.Now(), since = now - hours * 3600;
-    auto counts = m_s.Data().RuleStats(req.matches[1], req.matches[2], st->store, type, since);
     json rules = json::array();
     auto it = st->waterfalls.find(type);
     if (it != st->waterfalls.end()) {
-      for (std::size_t i = 0; i < it->second.size(); ++i) {
-        const Rule& r = it->second[i];
-        auto np = counts.byNetworkPrice[{r.network, r.price}];
-        auto byRule = counts.byRule[r.id];
-        const std::int64_t fills = np["ETAdLoaded"], failures = np["ETLoadFailed"], loads = fills + failures;
-        json errors = json::object();
-        for (const auto& [e, n] : counts.errors[{r.network, r.price}]) errors[std::to_string(e)] = n;
+      const std::vector<Rule>& list = it->second;
+      // Which rule an event belongs to: its rule id when that names a rule of this list
+      // (the SDK's own channels send it); otherwise, as for loads, which carry none, the
+      // first rule of that network at that price level, else the first of that network
+      // whose least level the reported one reaches.
+      auto owner = [&list](std::int64_t ruleId, int network, int price) -> int {
+        for (std::size_t i = 0; i < list.size(); ++i)
+          if (ruleId != 0 && list[i].id == ruleId) return static_cast<int>(i);
+        for (std::size_t i = 0; i < list.size(); ++i)
+          if (list[i].network == network && list[i].price == price) return static_cast<int>(i);
+        for (std::size_t i = 0; i < list.size(); ++i)
+          if (list[i].network == network && list[i].price <= price) return static_cast<int>(i);
+        return -1;
+      };
+      std::vector<std::map<std::string, std::int64_t>> counts(list.size());
+      std::vector<std::map<std::int64_t, std::int64_t>> errors(list.size());
+      for (const auto& c : counts_rows(req, *st, type, since)) {
+        const int i = owner(c.ruleId, c.network, c.price);
+        if (i < 0) continue;
+        counts[static_cast<std::size_t>(i)][c.command] += c.count;
+        if (c.command == "ETLoadFailed") errors[static_cast<std::size_t>(i)][c.errorType] += c.count;
+      }
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const Rule& r = list[i];
+        auto& n = counts[i];
+        const std::int64_t fills = n["ETAdLoaded"], failures = n["ETLoadFailed"], loads = fills + failures;
+        json errs = json::object();
+        for (const auto& [e, k] : errors[i]) errs[std::to_string(e)] = k;
         rules.push_back({{"index", i},
                          {"id", r.id},
                          {"network", r.network},
@@ -587,14 +612,18 @@ class Admin {
                          {"fills", fills},
                          {"fill_rate", loads ? json(static_cast<double>(fills) / static_cast<double>(loads)) : json()},
                          {"load_failures", failures},
-                         {"showings", byRule["ETShow"]},
-                         {"show_errors", np["ETShowError"]},
-                         {"clicks", byRule["ETClick"]},
-                         {"rewarded", byRule["ETReward"]},
-                         {"errors", errors}});
+                         {"showings", n["ETShow"]},
+                         {"show_errors", n["ETShowError"]},
+                         {"clicks", n["ETClick"]},
+                         {"rewarded", n["ETReward"]},
+                         {"errors", errs}});
       }
     }
     Reply(res, {{"from", since}, {"to", now}, {"rules", rules}});
+  }
+
+  std::vector<Store::RuleCount> counts_rows(const httplib::Request& req, const StoreRules& st, int type, std::int64_t since) {
+    return m_s.Data().RuleStats(req.matches[1], req.matches[2], st.store, type, since);
   }
 
   EventFilter Filter(const httplib::Request& req) {

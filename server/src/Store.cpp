@@ -468,28 +468,18 @@ std::vector<Store::CrashGroup> Store::Crashes(const ReportFilter& f) {
   return out;
 }
 
-Store::RuleCounts Store::RuleStats(const std::string& account, const std::string& bundle, int store, int adType,
-                                   std::int64_t since) {
+std::vector<Store::RuleCount> Store::RuleStats(const std::string& account, const std::string& bundle, int store, int adType,
+                                               std::int64_t since) {
   auto db = m_pool.Get();
-  RuleCounts out;
-  const Params base{account, bundle, static_cast<std::int64_t>(store), static_cast<std::int64_t>(adType), since};
+  std::vector<RuleCount> out;
   for (const Row& r :
-       db->Query("SELECT network, price, command, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
-                 "AND ad_type = ? AND time > ? AND command IN ('ETAdLoaded', 'ETLoadFailed', 'ETShowError') "
-                 "AND network IS NOT NULL AND price IS NOT NULL GROUP BY network, price, command",
-                 base))
-    out.byNetworkPrice[{static_cast<int>(r.Int(0)), static_cast<int>(r.Int(1))}][r.Text(2)] = r.Int(3);
-  for (const Row& r :
-       db->Query("SELECT network, price, error_type, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
-                 "AND ad_type = ? AND time > ? AND command = 'ETLoadFailed' AND network IS NOT NULL "
-                 "AND price IS NOT NULL GROUP BY network, price, error_type",
-                 base))
-    out.errors[{static_cast<int>(r.Int(0)), static_cast<int>(r.Int(1))}][r.Null(2) ? -1 : r.Int(2)] = r.Int(3);
-  for (const Row& r : db->Query("SELECT rule_id, command, COUNT(*) FROM events WHERE account = ? AND bundle = ? AND store = ? "
-                                "AND ad_type = ? AND time > ? AND command IN ('ETShow', 'ETClick', 'ETReward') "
-                                "AND rule_id IS NOT NULL GROUP BY rule_id, command",
-                                base))
-    out.byRule[static_cast<int>(r.Int(0))][r.Text(1)] = r.Int(2);
+       db->Query("SELECT command, COALESCE(rule_id, 0), COALESCE(error_type, -1), network, price, COUNT(*) FROM events "
+                 "WHERE account = ? AND bundle = ? AND store = ? AND ad_type = ? AND time > ? AND command IN "
+                 "('ETAdLoaded', 'ETLoadFailed', 'ETShow', 'ETShowError', 'ETClick', 'ETReward') "
+                 "AND network IS NOT NULL AND price IS NOT NULL "
+                 "GROUP BY command, COALESCE(rule_id, 0), COALESCE(error_type, -1), network, price",
+                 {account, bundle, static_cast<std::int64_t>(store), static_cast<std::int64_t>(adType), since}))
+    out.push_back({r.Text(0), r.Int(1), r.Int(2), r.Int(5), static_cast<int>(r.Int(3)), static_cast<int>(r.Int(4))});
   return out;
 }
 

@@ -120,12 +120,13 @@ class Store {
     std::int64_t count = 0, clients = 0, first = 0, last = 0;
   };
   std::vector<CrashGroup> Crashes(const ReportFilter& f);
-  struct RuleCounts {
-    std::map<std::pair<int, int>, std::map<std::string, std::int64_t>> byNetworkPrice;  // loads by (network, price)
-    std::map<std::pair<int, int>, std::map<std::int64_t, std::int64_t>> errors;
-    std::map<int, std::map<std::string, std::int64_t>> byRule;
+  struct RuleCount {
+    std::string command;
+    std::int64_t ruleId = 0, errorType = 0, count = 0;
+    int network = 0, price = 0;
   };
-  RuleCounts RuleStats(const std::string& account, const std::string& bundle, int store, int adType, std::int64_t since);
+  std::vector<RuleCount> RuleStats(const std::string& account, const std::string& bundle, int store, int adType,
+                                   std::int64_t since);
 
   // Privacy.
   std::map<std::string, std::int64_t> Erase(const std::string& client);

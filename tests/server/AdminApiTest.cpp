@@ -2,6 +2,8 @@
 // configuration with versions, events, reports and privacy calls.
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "tests/server/ServerFixture.h"
 
 namespace servertest {
@@ -215,6 +217,27 @@ TEST_P(AdminApi, EventsArePolledSinceAnIdAndFiltered) {
   EXPECT_EQ(Call("GET", "/admin/api/events?client_raw=b").body["events"].size(), 1u);
 }
 
+TEST_P(AdminApi, TheEventStreamSendsEventsAsTheyArrive) {
+  Login();
+  Send("/event/api/ETShow", With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}}));
+  std::string received;
+  std::thread later([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Send("/event/api/ETClick", With(DeviceForm("a"), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}}));
+  });
+  auto c = Client();
+  // From the start: the show at once, the click when it comes; then the reader stops.
+  c.Get("/admin/api/events/stream?since=0", {{"Cookie", "carfix_admin=" + cookie_}}, [&](const char* data, std::size_t n) {
+    received.append(data, n);
+    return received.find("ETClick") == std::string::npos;
+  });
+  later.join();
+  EXPECT_THAT(received, ::testing::HasSubstr("event: event\ndata: "));
+  EXPECT_THAT(received, ::testing::HasSubstr("\"command\":\"ETShow\""));
+  EXPECT_THAT(received, ::testing::HasSubstr("\"command\":\"ETClick\""));
+  EXPECT_LT(received.find("ETShow"), received.find("ETClick"));
+}
+
 TEST_P(AdminApi, ReportsCountPerDayNetworkAndPriceWithRatesAndCsv) {
   auto ev = [&](const char* path, const char* net, const char* price, const char* type, Form more = {}) {
     Send(path, With(With(DeviceForm(), {{"AdNetworkId", net}, {"AdPriceLevel", price}, {"AdTypeId", type}}), more));
@@ -224,6 +247,9 @@ TEST_P(AdminApi, ReportsCountPerDayNetworkAndPriceWithRatesAndCsv) {
   ev("/event/api/ETLoadFailed", "3", "2", "0", {{"ErrorType", "3"}});
   for (int i = 0; i < 4; ++i) ev("/event/api/ETShow", "3", "2", "0", {{"RuleId", "11"}});
   ev("/event/api/ETClick", "3", "2", "0", {{"RuleId", "11"}});
+  // Outside networks report rule id 0: the show belongs to the rule of its network whose
+  // least price level it reached (rule 12: Facebook from medium).
+  ev("/event/api/ETShow", "4", "2", "0", {{"RuleId", "0"}});
   ev("/event/api/ETShowError", "3", "2", "0", {{"Error", "x"}});
   ev("/event/api/ETReward", "3", "2", "2", {{"RuleId", "31"}, {"RewardIgnore", "0"}});
   ev("/event/api/ETReward", "3", "2", "2", {{"RuleId", "31"}, {"RewardIgnore", "1"}});
@@ -237,14 +263,14 @@ TEST_P(AdminApi, ReportsCountPerDayNetworkAndPriceWithRatesAndCsv) {
   ASSERT_EQ(daily.status, 200) << daily.text;
   json banner;
   for (const json& r : daily.body["rows"])
-    if (r["ad_type"] == 0) banner = r;
+    if (r["ad_type"] == 0 && r["network"] == 3) banner = r;
   ASSERT_FALSE(banner.is_null()) << daily.text;
   EXPECT_EQ(banner["loads"], 5);
   EXPECT_EQ(banner["fills"], 3);
   EXPECT_DOUBLE_EQ(banner["fill_rate"].get<double>(), 0.6);
   EXPECT_EQ(banner["failures_by_error"]["2"], 1);
   EXPECT_EQ(banner["failures_by_error"]["3"], 1);
-  EXPECT_EQ(banner["showings"], 4);
+  EXPECT_EQ(banner["showings"], 4);  // network 3 only: the rows are per network
   EXPECT_EQ(banner["clicks"], 1);
   EXPECT_DOUBLE_EQ(banner["ctr"].get<double>(), 0.25);
   EXPECT_EQ(banner["show_errors"], 1);
@@ -253,6 +279,8 @@ TEST_P(AdminApi, ReportsCountPerDayNetworkAndPriceWithRatesAndCsv) {
   ASSERT_EQ(stats.status, 200) << stats.text;
   EXPECT_DOUBLE_EQ(stats.body["rules"][0]["fill_rate"].get<double>(), 0.6);
   EXPECT_EQ(stats.body["rules"][0]["showings"], 4);
+  EXPECT_EQ(stats.body["rules"][0]["errors"]["2"], 1);
+  EXPECT_EQ(stats.body["rules"][1]["showings"], 1);
   EXPECT_TRUE(stats.body["rules"][1]["fill_rate"].is_null());
 
   auto c = Client();

@@ -19,6 +19,7 @@ PACKAGES=(
   # Installing and packaging, and the SDK's reference and schemas: their checks run in the tests.
   doxygen lintian appstream desktop-file-utils man-db python3-jsonschema
   libsodium-dev libpq-dev postgresql
+  chromium chromium-driver python3-selenium
 )
 
 # Only `./do fuzz` needs these: libFuzzer comes with clang.
@@ -34,13 +35,27 @@ missing_packages() {
 cmd_deps() {
   local missing
   missing=$(missing_packages)
-  [ -z "$missing" ] && return 0
-  echo "Installing: $missing"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  # Node and npm for the dashboard's charting library, from the distribution unless the
+  # machine has them already (a Node of its own brings npm with it).
+  command -v npm >/dev/null || missing+=" nodejs npm"
+  if [ -n "${missing// /}" ]; then
+    echo "Installing: $missing"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  fi
+  web_deps
+}
+
+# The dashboard's pages load their charting library from server/web/node_modules,
+# installed exactly as its lock file says (again only when the lock file changed).
+web_deps() {
+  local web=server/web
+  [ -f "$web/package-lock.json" ] || return 0
+  [ "$web/node_modules/.package-lock.json" -nt "$web/package-lock.json" ] && return 0
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
 configure() { # dir build-type sanitize

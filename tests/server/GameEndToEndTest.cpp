@@ -44,7 +44,6 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("ZELK_PLUGIN_FILLS", CARFIX_FILLS, 1);
-    ::setenv("ZELK_DATA_DIR", data.c_str(), 1);
     for (const char* role : {"QURATOR", "SESSION", "EVENT", "CRASH_REPORT"}) {
       const std::string path = std::string(role) == "QURATOR"   ? "/qurator"
                                : std::string(role) == "SESSION" ? "/session"
@@ -55,8 +54,9 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
     ::setenv("ZELK_URL_QURATOR_RESERVE", (base + "/reserve").c_str(), 1);
     ::setenv("ZELK_ADS_ACCOUNT_ID", kAccount, 1);
     ::setenv("ZELK_ADS_TOKEN", kToken, 1);
+    // A scripted run keeps its files only in a data folder named on its command line.
     ::execl(CARFIX_GAME_PROGRAM, CARFIX_GAME_PROGRAM, "--asset-root", CARFIX_ASSETS, "--scene", "3", "--script",
-            CARFIX_E2E_SCRIPT, "--screenshot-dir", shots.c_str(), static_cast<char*>(nullptr));
+            CARFIX_E2E_SCRIPT, "--screenshot-dir", shots.c_str(), "--data-dir", data.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Once the program has its first rules, the banner's waterfall changes.

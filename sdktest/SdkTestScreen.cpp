@@ -16,6 +16,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "sdk/core/Ads.h"
+#include "sdk/core/ThreadTimer.h"
 #include "sdktest/SdkState.h"
 
 namespace Zelk::SdkTest {
@@ -180,8 +181,31 @@ void SdkTestScreen::ShowTab(Tab tab) {
   m_laidOutWidth = -1;  // lay out again
 }
 
-void SdkTestScreen::Layout(float width) {
+SdkTestScreen::BannerRoom SdkTestScreen::ReadBannerRoom() {
+  BannerRoom room;
+  const Ads::SDK::ThreadTimer* timer = Ads::SDK::ThreadTimer::_get();
+  Ads::SDK::IAds* sdk = ads ? ads() : nullptr;
+  const auto* config = dynamic_cast<const Ads::SDK::IAdsGet*>(sdk);
+  if (!timer || !timer->_isBannerShow() || !config) return room;
+  // The plugin gives the banner's height as a share of the screen's; the canvas is
+  // the reference height tall.
+  const float height = std::ceil(sdk->BannerGetHeight() * engine::Canvas::kReferenceHeight);
+  switch (config->_eBannerGravity()) {
+    case Ads::SDK::EGravity::TOP:
+    case Ads::SDK::EGravity::TOP_LEFT:
+    case Ads::SDK::EGravity::TOP_RIGHT:
+      room.top = height;
+      break;
+    default:
+      room.bottom = height;
+      break;
+  }
+  return room;
+}
+
+void SdkTestScreen::Layout(float width, BannerRoom room) {
   m_laidOutWidth = width;
+  m_laidOutRoom = room;
   m_wide = width >= kWideWidth;
   const float height = engine::Canvas::kReferenceHeight;
   m_canvasRect->sizeDelta = {width, height};
@@ -191,7 +215,7 @@ void SdkTestScreen::Layout(float width) {
   background.sizeDelta = {width, height};
   placeOnCanvas(background, 0, 0);
   m_header->sizeDelta = {width, kHeaderHeight};
-  placeOnCanvas(*m_header, 0, 0);
+  placeOnCanvas(*m_header, 0, room.top);
   float right = width - kMargin;
   for (auto it = m_headerButtons.rbegin(); it != m_headerButtons.rend(); ++it) {
     Resize(**it, {120, kButtonHeight});
@@ -200,7 +224,7 @@ void SdkTestScreen::Layout(float width) {
     right -= kMargin;
   }
 
-  float top = kHeaderHeight + kMargin;
+  float top = room.top + kHeaderHeight + kMargin;
   m_tabs->SetActive(!m_wide);
   if (!m_wide) {
     auto& tabs = m_tabs->RequireComponent<RectTransform>();
@@ -215,7 +239,7 @@ void SdkTestScreen::Layout(float width) {
     }
     top += kTabHeight + kMargin;
   }
-  const float bodyHeight = height - top - kMargin;
+  const float bodyHeight = height - top - kMargin - room.bottom;
 
   // Wide: operations | state | log. Narrow: the chosen one across the window.
   const float opsWidth = 320, logWidth = 320;
@@ -321,7 +345,8 @@ void SdkTestScreen::Update() {
   const glm::ivec2 screen = engine().backend().ScreenSize();
   const float scale = canvas ? canvas->scaleFactor() : 1.0f;
   const float width = static_cast<float>(screen.x) / (scale > 0 ? scale : 1.0f);
-  if (width != m_laidOutWidth) Layout(width);
+  const BannerRoom room = ReadBannerRoom();
+  if (width != m_laidOutWidth || !(room == m_laidOutRoom)) Layout(width, room);
   Refresh();
 }
 

@@ -59,7 +59,14 @@ class SdkTestScreen final : public engine::Component, public Ads::IOnZelkAdsCrea
   };
 
   void Build();
-  void Layout(float width);
+  // The room a banner on screen takes at the top or bottom, in canvas units: the
+  // panels stay clear of it.
+  struct BannerRoom {
+    float top = 0, bottom = 0;
+    bool operator==(const BannerRoom&) const = default;
+  };
+  BannerRoom ReadBannerRoom();
+  void Layout(float width, BannerRoom room);
   void Refresh();
   Panel MakePanel(const std::string& name, bool scrolls);
 
@@ -77,6 +84,7 @@ class SdkTestScreen final : public engine::Component, public Ads::IOnZelkAdsCrea
   engine::Text* m_logText = nullptr;
   Tab m_tab = Tab::Operations;
   float m_laidOutWidth = -1;
+  BannerRoom m_laidOutRoom;
   bool m_wide = true;
 };
 

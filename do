@@ -221,13 +221,20 @@ cmd_test() {
   run_tsan
   local tsan=$?
   pg_stop
+  # The Debian package, built as a user would get it and checked by lintian,
+  # desktop-file-validate and appstreamcli.
+  echo "== package"
+  (set -e; cmd_package)
+  local package=$?
   set -e
   echo
   [ "$whole" -eq 0 ] && echo "Test programs whole and shuffled: passed" || echo "Test programs whole and shuffled: FAILED"
   [ "$tsan" -eq 0 ] && echo "ThreadSanitizer: clean" || echo "ThreadSanitizer: FAILED"
+  [ "$package" -eq 0 ] && echo "Package: built and checked" || echo "Package: FAILED"
   grep -E "tests passed|tests failed" "$log" | tail -1 || true
   [ "$rc" -ne 0 ] && return "$rc"
   [ "$whole" -ne 0 ] && return "$whole"
+  [ "$package" -ne 0 ] && return "$package"
   return "$tsan"
 }
 

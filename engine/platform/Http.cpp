@@ -4,4 +4,6 @@ namespace engine {
 
 std::string HttpResponse::Text() const { return std::string(body.begin(), body.end()); }
 
+std::string ReplyTooLarge(std::size_t limit) { return "the reply is larger than " + std::to_string(limit) + " bytes"; }
+
 }  // namespace engine

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFiles.h"
 
 namespace Zelk::Ads::SDK {
 namespace {
@@ -29,6 +28,8 @@ const Setting kSettings[] = {
     {"accountId", "ZELK_ADS_ACCOUNT_ID", &BuildConfig::m_zelkAdsAccountId, false},
     {"token", "ZELK_ADS_TOKEN", &BuildConfig::m_zelkAdsToken, false},
 };
+// A handful of addresses and names; a larger file is not a settings file.
+constexpr std::size_t kMaxFileBytes = 64 << 10;
 constexpr const char* kTimeoutKey = "requestTimeoutSeconds";
 constexpr const char* kTimeoutVariable = "ZELK_REQUEST_TIMEOUT_SECONDS";
 
@@ -70,9 +71,13 @@ void Apply(BuildConfig& config, const Setting& s, std::string value, const std::
 }
 
 void ApplyFile(BuildConfig& config, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;  // no file: the defaults and the environment decide
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const engine::FileText read = engine::ReadFileBounded(file, kMaxFileBytes);
+  if (read.status == engine::FileText::Status::Missing) return;  // no file: the defaults and the environment decide
+  if (!read) {
+    engine::Log::Warning("sdk settings: " + read.error + "; it is ignored");
+    return;
+  }
+  const std::string& text = read.text;
   // The parser's messages quote the text around an error, which may be the token.
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   const std::string name = file.filename().string();

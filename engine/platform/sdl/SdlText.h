@@ -37,6 +37,8 @@ class SdlText final {
   // first; lines of the frame being drawn always stay).
   static constexpr std::size_t kMaxLines = 1024;
   static constexpr long long kMaxPixels = 8 << 20;
+  // The widest line texture made, in pixels (what renderers can hold).
+  static constexpr int kMaxLineWidth = 8192;
 
   SdlText(SDL_Renderer* renderer, FontFiles files);
   ~SdlText();
@@ -44,6 +46,9 @@ class SdlText final {
   SdlText& operator=(const SdlText&) = delete;
 
   glm::vec2 Measure(std::string_view text, float fontSize, bool bold, float wrapWidth);
+  // The lines `text` breaks into at `wrapWidth` (0: only at its line breaks), as
+  // Measure and Layout break it.
+  std::vector<std::string> LineTexts(std::string_view text, float fontSize, bool bold, float wrapWidth);
 
   // A line of a laid-out text: its texture and where its corners go (top-left,
   // top-right, bottom-right, bottom-left, screen pixels).
@@ -75,6 +80,8 @@ class SdlText final {
   int Width(TTF_Font* font, const std::string& s);
   const std::vector<Line>& Lines(TTF_Font* font, int pixels, bool bold, std::string_view text, float wrapWidth);
   void Wrap(TTF_Font* font, std::string_view paragraph, float wrapWidth, std::vector<Line>& out);
+  const std::string& VisiblePart(TTF_Font* font, const Line& line);
+  std::size_t FittingBytes(TTF_Font* font, std::string_view s, int limit, std::size_t& slice);
   Cached* LineTexture(TTF_Font* font, int pixels, bool bold, const std::string& line, long frame);
 
   SDL_Renderer* renderer_;
@@ -86,6 +93,7 @@ class SdlText final {
   std::unordered_map<std::string, Cached> lines_;
   std::list<std::string> order_;  // most recently drawn first
   long long pixels_ = 0;          // of all cached line textures
+  std::string visiblePart_;       // VisiblePart's answer for a line too wide to draw whole
 };
 
 }  // namespace engine

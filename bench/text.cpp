@@ -33,9 +33,10 @@ std::string OneWord(std::size_t size) {
 }
 
 struct Renderer {
-  Renderer() : surface(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)),
-               renderer(SDL_CreateSoftwareRenderer(surface)),
-               fonts(engine::FindDejaVuFonts()) {}
+  Renderer()
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer(SDL_CreateSoftwareRenderer(surface)),
+        fonts(engine::FindDejaVuFonts()) {}
   ~Renderer() {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
@@ -60,8 +61,13 @@ void BM_WrapLongText(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(1));
 }
-BENCHMARK(BM_WrapLongText)->Args({0, 300'000})->Args({1, 300'000})->Args({0, 20'000})->Args({1, 20'000})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WrapLongText)
+    ->Args({0, 300'000})
+    ->Args({1, 300'000})
+    ->Args({0, 20'000})
+    ->Args({1, 20'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WrapLongTextReference(benchmark::State& state) {
   const std::string text = state.range(0) == 0 ? Words(state.range(1)) : OneWord(state.range(1));

@@ -51,11 +51,21 @@ inline void PlaceFile(const std::filesystem::path& path, std::string_view input)
   };
   std::error_code ec;
   switch (kind) {
-    case 0: write(path); break;
-    case 1: std::filesystem::create_directories(path / "inside", ec); break;
-    case 2: mkfifo(path.c_str(), 0600); break;
-    case 3: std::filesystem::create_symlink("/dev/zero", path, ec); break;
-    case 4: std::filesystem::create_symlink(path.string() + ".nowhere", path, ec); break;
+    case 0:
+      write(path);
+      break;
+    case 1:
+      std::filesystem::create_directories(path / "inside", ec);
+      break;
+    case 2:
+      mkfifo(path.c_str(), 0600);
+      break;
+    case 3:
+      std::filesystem::create_symlink("/dev/zero", path, ec);
+      break;
+    case 4:
+      std::filesystem::create_symlink(path.string() + ".nowhere", path, ec);
+      break;
     default:
       write(path.string() + ".target");
       std::filesystem::create_symlink(path.string() + ".target", path, ec);

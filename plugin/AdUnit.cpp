@@ -15,7 +15,8 @@ namespace zelkplugin {
 
 namespace {
 
-constexpr std::size_t kMaxTitleBytes = 256;
+// A title the ad card can show on a line or two.
+constexpr std::size_t kMaxTitleBytes = 96;
 
 // A rule's offer text; nothing when it is no JSON object.
 nlohmann::json ReadObject(const std::string& text) {

@@ -168,7 +168,7 @@ class Resources final : public EngineModule {
   std::string pictureSuffix_;  // "@1.5x" for 1.5, empty for 1
   // Shared with the pictures' decoders, which may outlive this module.
   std::shared_ptr<std::vector<std::string>> failedPictures_ = std::make_shared<std::vector<std::string>>();
-  std::vector<Key> loading_;   // loads in progress, outermost first: a file that needs itself is a cycle
+  std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
 };
 
 }  // namespace engine

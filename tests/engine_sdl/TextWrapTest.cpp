@@ -45,9 +45,10 @@ class TextWrapTest : public ::testing::Test {
 
 TEST_F(TextWrapTest, LinesBreakWhereMeasuringEveryCandidatePutsThem) {
   std::mt19937 random(27);
-  const std::vector<std::string> pieces = {"a", "il", "word", "Wolkenkratzer", "über", "ffi", "—", "日本語", "ÅÄÖ",
-                                           "VAVAVAVA", "x", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "...", ",", "T.",
-                                           "loooooooooooooooooooooooooooooooooooooooooooooong"};
+  const std::vector<std::string> pieces = {"a",    "il",       "word", "Wolkenkratzer",
+                                           "über", "ffi",      "—",    "日本語",
+                                           "ÅÄÖ",  "VAVAVAVA", "x",    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                                           "...",  ",",        "T.",   "loooooooooooooooooooooooooooooooooooooooooooooong"};
   for (int round = 0; round < 150; ++round) {
     std::string paragraph;
     const int words = std::uniform_int_distribution<int>(0, 60)(random);

@@ -66,9 +66,8 @@ TEST(FillConfigTest, AFillFileThatIsNoFileGivesTheDefaultsAndOneLine) {
   auto previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view m) {
     if (level >= engine::LogLevel::Warning) warnings.emplace_back(m);
   });
-  const FillConfig config = FillConfig::FromDeployment([&](const char* name) -> const char* {
-    return std::string_view(name) == "ZELK_PLUGIN_FILLS" ? fifo.c_str() : nullptr;
-  });
+  const FillConfig config = FillConfig::FromDeployment(
+      [&](const char* name) -> const char* { return std::string_view(name) == "ZELK_PLUGIN_FILLS" ? fifo.c_str() : nullptr; });
   engine::Log::SetSink(previous);
   EXPECT_EQ(config.seed, FillConfig::Defaults().seed);
   ASSERT_EQ(warnings.size(), 1u);

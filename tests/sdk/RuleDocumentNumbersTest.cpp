@@ -37,11 +37,20 @@ TEST(RuleDocumentNumbersTest, NumbersTheSdkCountsWithMustMeanSomething) {
     bool readable;
   };
   const Case cases[] = {
-      {R"({"S":-2147483648})", 0, false}, {R"({"S":-1})", 0, false},         {R"({"S":86400})", 0, true},
-      {R"({"S":86401})", 0, false},       {R"({"L":-2})", 1, false},         {R"({"L":-1})", 1, true},
-      {R"({"L":1000000})", 1, true},      {R"({"L":2147483647})", 1, false}, {R"({"V":-1})", 2, false},
-      {R"({"V":2147483647})", 2, false},  {R"({"P":3})", 0, false},          {R"({"P":-1})", 2, false},
-      {R"({"P":2})", 0, true},            {R"({"P":7})", 3, true},  // the game top's "P" is a priority
+      {R"({"S":-2147483648})", 0, false},
+      {R"({"S":-1})", 0, false},
+      {R"({"S":86400})", 0, true},
+      {R"({"S":86401})", 0, false},
+      {R"({"L":-2})", 1, false},
+      {R"({"L":-1})", 1, true},
+      {R"({"L":1000000})", 1, true},
+      {R"({"L":2147483647})", 1, false},
+      {R"({"V":-1})", 2, false},
+      {R"({"V":2147483647})", 2, false},
+      {R"({"P":3})", 0, false},
+      {R"({"P":-1})", 2, false},
+      {R"({"P":2})", 0, true},
+      {R"({"P":7})", 3, true},  // the game top's "P" is a priority
   };
   for (const Case& c : cases) {
     const std::string queue = "{\"A\":" + std::to_string(c.adType) + ",\"R\":[" + c.rule + "]}";
@@ -67,8 +76,8 @@ TEST(RuleDocumentNumbersTest, NumbersTheSdkCountsWithMustMeanSomething) {
 TEST(RuleDocumentNumbersTest, ServerTextsAreCutBetweenCharactersToWhatAnAdCanShow) {
   std::string title;
   while (title.size() < 300'000) title += "Ünïcödé ";
-  const std::string rule = R"({"A":3,"R":[{"U":1,"A":9,"L":-1,"T":")" + title + R"(","B":[{"T":")" + title + R"(","D":")" +
-                           title + R"("}]}]})";
+  const std::string rule =
+      R"({"A":3,"R":[{"U":1,"A":9,"L":-1,"T":")" + title + R"(","B":[{"T":")" + title + R"(","D":")" + title + R"("}]}]})";
   const Qurators::TQueue queue = Qurators::TQueue::Read(rule);
   ASSERT_TRUE(queue.R && queue.R->size() == 1);
   for (const std::string* cut : {&(*queue.R)[0].T, &(*queue.R)[0].B[0].T, &(*queue.R)[0].B[0].D}) {

@@ -267,17 +267,6 @@ glm::vec2 SdlText::Measure(std::string_view text, float fontSize, bool bold, flo
   return {static_cast<float>(width), static_cast<float>(lines.size() * TTF_FontLineSkip(font))};
 }
 
-// A line wider than any texture can be (an unwrapped text of a hundred thousand
-// characters) is drawn as far as a texture reaches; rendering all of it would make a
-// picture of hundreds of megabytes every frame, only to be refused.
-const std::string& SdlText::VisiblePart(TTF_Font* font, const Line& line) {
-  if (line.width <= kMaxLineWidth) return line.text;
-  int extent = 0, count = 0;
-  if (TTF_MeasureUTF8(font, line.text.c_str(), kMaxLineWidth, &extent, &count) != 0) count = 1;
-  visiblePart_ = line.text.substr(0, BytesOfChars(line.text, std::max(count, 1)));
-  return visiblePart_;
-}
-
 SdlText::Cached* SdlText::LineTexture(TTF_Font* font, int pixels, bool bold, const std::string& line, long frame) {
   std::string key = std::to_string(pixels) + (bold ? 'b' : 'r') + ':' + line;
   auto it = lines_.find(key);
@@ -319,17 +308,9 @@ void SdlText::Layout(const DrawText& t, long frame, const std::function<void(con
   float radians = glm::radians(t.rotationDegrees);
   float c = std::cos(radians), s = std::sin(radians);
   bool turned = t.rotationDegrees != 0;
-  // Lines above or below the screen get no texture: a long text laid out in a small
-  // box would otherwise make thousands of them every frame.
-  int outputWidth = 0, outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) outputHeight = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].text.empty()) continue;
-    if (!turned && outputHeight > 0) {
-      const float lineTop = top + skip * static_cast<float>(i);
-      if (lineTop + skip < 0 || lineTop > static_cast<float>(outputHeight)) continue;
-    }
-    Cached* tex = LineTexture(font, px, t.bold, VisiblePart(font, lines[i]), frame);
+    Cached* tex = LineTexture(font, px, t.bold, lines[i].text, frame);
     if (!tex) continue;
     float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
     float x = t.topLeft.x;

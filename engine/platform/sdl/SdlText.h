@@ -37,8 +37,6 @@ class SdlText final {
   // first; lines of the frame being drawn always stay).
   static constexpr std::size_t kMaxLines = 1024;
   static constexpr long long kMaxPixels = 8 << 20;
-  // The widest line texture made, in pixels (what renderers can hold).
-  static constexpr int kMaxLineWidth = 8192;
 
   SdlText(SDL_Renderer* renderer, FontFiles files);
   ~SdlText();
@@ -80,7 +78,6 @@ class SdlText final {
   int Width(TTF_Font* font, const std::string& s);
   const std::vector<Line>& Lines(TTF_Font* font, int pixels, bool bold, std::string_view text, float wrapWidth);
   void Wrap(TTF_Font* font, std::string_view paragraph, float wrapWidth, std::vector<Line>& out);
-  const std::string& VisiblePart(TTF_Font* font, const Line& line);
   std::size_t FittingBytes(TTF_Font* font, std::string_view s, int limit, std::size_t& slice);
   Cached* LineTexture(TTF_Font* font, int pixels, bool bold, const std::string& line, long frame);
 
@@ -93,7 +90,6 @@ class SdlText final {
   std::unordered_map<std::string, Cached> lines_;
   std::list<std::string> order_;  // most recently drawn first
   long long pixels_ = 0;          // of all cached line textures
-  std::string visiblePart_;       // VisiblePart's answer for a line too wide to draw whole
 };
 
 }  // namespace engine

@@ -329,7 +329,7 @@ cmd_fuzz() {
 fuzz_seeds() {
   local dir=$1/seeds built=$1/assets
   rm -rf "$dir"
-  mkdir -p "$dir"/{template,controller,gzip,sdk_config,script,png,wav,recipe,rules,languages}
+  mkdir -p "$dir"/{template,controller,gzip,sdk_config,script,png,wav,recipe,rules,languages,fills,client_id,sdk_config_path}
   seed() { # TARGET: copies the files named on stdin, named after their paths
     local f
     while read -r f; do cp "$f" "$dir/$1/$(echo "$f" | tr / _)"; done
@@ -341,6 +341,10 @@ fuzz_seeds() {
   ls tests/scripts/*.script | seed script
   ls fuzz/seeds/rules/* | seed rules
   ls assets/db/*.json | seed languages
+  ls plugin/fills/*.json | seed fills
+  # What lies where a file belongs: its first byte says what (fuzz/FuzzSupport.h).
+  ls fuzz/seeds/client_id/* | seed client_id
+  for f in fuzz/seeds/sdk_config/*; do { printf '\0'; cat "$f"; } > "$dir/sdk_config_path/$(basename "$f")"; done
   local kind f
   for kind in png wav; do
     find "$built" -name "*.$kind" -printf '%s %p\n' | sort -n | head -40 | cut -d' ' -f2- | seed "$kind"

@@ -108,8 +108,13 @@ int RunScripted(engine::Engine& engine, engine::SdlBackend& sdl, engine::Scripte
     for (const std::string& f : runner.failures()) std::cerr << f << "\n";
     std::cerr << "carfix: " << runner.failures().size() << " expectation(s) of the script did not hold\n";
   }
-  if (engine.errorCount() > 0 || failedFrames > 0) {
-    std::cerr << "carfix: " << engine.errorCount() + failedFrames << " error(s) during the scripted run\n";
+  // A picture drawn clear because its file is broken is as much a failure as a
+  // missing object: a broken asset must not pass.
+  const std::vector<std::string>& badPictures = engine.resources().FailedPictures();
+  for (const std::string& file : badPictures) std::cerr << "carfix: the picture " << file << " could not be loaded\n";
+  const std::size_t errors = static_cast<std::size_t>(engine.errorCount() + failedFrames) + badPictures.size();
+  if (errors > 0) {
+    std::cerr << "carfix: " << errors << " error(s) during the scripted run\n";
     return 3;
   }
   return runner.failures().empty() ? 0 : 4;
@@ -120,6 +125,7 @@ int RunInteractive(engine::Engine& engine, engine::SdlBackend& sdl) {
   FramePacer pacer(sdl);
   double last = sdl.Now();
   bool paused = false;
+  bool focused = sdl.focused();
   while (!engine.quitRequested() && !sdl.quitRequested()) {
     if (sdl.minimized() != paused) {
       paused = !paused;
@@ -128,6 +134,12 @@ int RunInteractive(engine::Engine& engine, engine::SdlBackend& sdl) {
       } catch (const std::exception& e) {
         engine::Log::Error(std::string("pausing failed: ") + e.what());
       }
+      // What the pause listeners stored goes with it: a paused app may be killed.
+      if (paused) engine.FlushPrefs();
+    }
+    if (sdl.focused() != focused) {
+      focused = !focused;
+      if (!focused) engine.FlushPrefs();
     }
     double now = sdl.Now();
     Frame(engine, static_cast<float>(now - last));  // the engine bounds a long frame

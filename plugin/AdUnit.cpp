@@ -9,12 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/locale/Strings.h"
 #include "engine/ui/BackKey.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zelkplugin {
 
 namespace {
+
+// A title the ad card can show on a line or two.
+constexpr std::size_t kMaxTitleBytes = 96;
 
 // A rule's offer text; nothing when it is no JSON object.
 nlohmann::json ReadObject(const std::string& text) {
@@ -132,7 +136,8 @@ bool DesktopAdUnit::ReadOffer(const std::string& data) {
   nlohmann::json j = ReadObject(data);
   if (!j.is_object()) return false;
   auto text = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); };
-  offer_.title = text("T");
+  // The title is laid out on the ad: one from a server is cut to what the ad can show.
+  offer_.title = engine::CutUtf8(text("T"), kMaxTitleBytes);
   if (kind_ == AdKind::GameTop || network_.number == 9) {
     if (offer_.title.empty()) return false;
     offer_.stars = j.contains("R") && j["R"].is_number_integer() ? std::clamp(j["R"].get<int>(), 0, 5) : 0;
@@ -405,7 +410,7 @@ void DesktopAdUnit::BuildGameTop() {
   for (const std::string& text : all) {
     nlohmann::json j = ReadObject(text);
     if (!j.is_object() || !j.contains("T") || !j["T"].is_string()) continue;
-    std::string title = j["T"].get<std::string>();
+    std::string title = engine::CutUtf8(j["T"].get<std::string>(), kMaxTitleBytes);
     std::string id =
         j.contains("C") && j["C"].is_string() && !j["C"].get<std::string>().empty() ? j["C"].get<std::string>() : title;
     if (id == offer_.id || shown == 3) continue;

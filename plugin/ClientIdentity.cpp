@@ -5,11 +5,15 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/Log.h"
+#include "engine/platform/OutsideFiles.h"
+
 namespace zelkplugin {
 
 namespace {
 
 constexpr const char* kFileName = "zelk_plugin_client_id";
+constexpr std::size_t kMaxFileBytes = 4096;
 
 }  // namespace
 
@@ -45,12 +49,23 @@ bool IsClientId(const std::string& text) {
 
 std::string LoadOrCreateClientId(const std::filesystem::path& dataDirectory, bool* kept) {
   const std::filesystem::path file = dataDirectory / kFileName;
-  {
-    std::ifstream in(file);
-    std::string text;
-    if (in && std::getline(in, text) && IsClientId(text)) {
+  // An identifier and its line break; anything longer is not one of ours.
+  const engine::FileText read = engine::ReadFileBounded(file, kMaxFileBytes);
+  if (read) {
+    const std::string line = read.text.substr(0, read.text.find('\n'));
+    if (IsClientId(line)) {
       if (kept) *kept = true;
-      return text;
+      return line;
+    }
+  } else if (read.status == engine::FileText::Status::NotAFile) {
+    // A folder, a FIFO or a device where the identifier belongs would refuse it on
+    // every start (a new identifier each time); it goes aside like a damaged store.
+    std::string why;
+    const std::filesystem::path aside = engine::MoveAside(file, why);
+    if (aside.empty()) {
+      engine::Log::Warning("plugin: " + read.error + "; " + why);
+    } else {
+      engine::Log::Warning("plugin: " + read.error + "; moved aside as " + aside.string() + " for a new identifier");
     }
   }
   std::string id = NewClientId();
@@ -58,6 +73,8 @@ std::string LoadOrCreateClientId(const std::filesystem::path& dataDirectory, boo
   std::error_code ec;
   std::filesystem::create_directories(dataDirectory, ec);
   const std::filesystem::path temp = file.string() + ".new";
+  // Whatever lies in the temporary's place (a FIFO would block the write) goes first.
+  std::filesystem::remove(temp, ec);
   bool ok = false;
   {
     std::ofstream out(temp, std::ios::trunc);

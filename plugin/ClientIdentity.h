@@ -12,7 +12,8 @@ namespace zelkplugin {
 inline constexpr int kClientTypeAppScoped = 3;
 
 // Reads the identifier kept in `dataDirectory`, or makes a new one and keeps it. A
-// kept text that is not an identifier is replaced. When it cannot be kept, the new
+// kept text that is not an identifier is replaced; a folder, FIFO or device in the
+// file's place is moved aside first (logged once). When it cannot be kept, the new
 // identifier is still returned (and `kept` says so).
 std::string LoadOrCreateClientId(const std::filesystem::path& dataDirectory, bool* kept = nullptr);
 // A fresh random identifier in the 8-4-4-4-12 hexadecimal form of a version 4 UUID.

@@ -1,12 +1,13 @@
 #include "plugin/FillConfig.h"
 
-#include <fstream>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/assets/Json.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFiles.h"
 
 namespace zelkplugin {
 
@@ -16,6 +17,10 @@ namespace {
 // the high one; a load that does not fill mostly finds no ad, sometimes no network.
 // The maker's cross promotion and game offers always fill when the rule carries an
 // offer (the unit checks that); its exchange and own advertising fill now and then.
+constexpr double kMaxWeight = 1e6;
+// A fill file is a few lines of JSON.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
 constexpr const char* kDefaults = R"({
   "seed": 7,
   "default": {
@@ -32,14 +37,24 @@ constexpr const char* kDefaults = R"({
 
 double Probability(const nlohmann::json& v, const std::string& where) {
   double p = v.get<double>();
-  if (p < 0 || p > 1) throw engine::Error(where + ": a fill rate lies between 0 and 1");
+  if (!(p >= 0 && p <= 1)) throw engine::Error(where + ": a fill rate lies between 0 and 1");
   return p;
 }
 
 double Latency(const nlohmann::json& v, const std::string& where) {
   double s = v.get<double>();
-  if (s < 0 || s > 600) throw engine::Error(where + ": a latency is 0 to 600 seconds");
+  if (!(s >= 0 && s <= 600)) throw engine::Error(where + ": a latency is 0 to 600 seconds");
   return s;
+}
+
+// Only a whole number the draws' 32 bits can hold: 1e300 or -1 turned into an
+// unsigned is undefined, not a seed.
+unsigned Seed(const nlohmann::json& v) {
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
+    return static_cast<unsigned>(v.get<std::uint64_t>());
+  if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max())
+    return static_cast<unsigned>(v.get<std::int64_t>());
+  throw engine::Error("\"seed\" is a whole number from 0 to 4294967295");
 }
 
 NetworkFill ReadNetwork(const nlohmann::json& j, const NetworkFill& base, const std::string& where) {
@@ -61,7 +76,8 @@ NetworkFill ReadNetwork(const nlohmann::json& j, const NetworkFill& base, const 
     n.failCodes.clear();
     for (const auto& [code, weight] : j.at("failCodes").items()) {
       double w = weight.get<double>();
-      if (w < 0) throw engine::Error(where + ": a failure code's weight is not negative");
+      // Weights are summed and drawn from: an endless one would leave no number to draw.
+      if (!(w >= 0 && w <= kMaxWeight)) throw engine::Error(where + ": a failure code's weight is 0 to 1000000");
       n.failCodes.emplace_back(std::stoi(code), w);
     }
   }
@@ -77,7 +93,7 @@ FillConfig FillConfig::Parse(std::string_view json, const std::string& source) {
   try {
     nlohmann::json doc = engine::ParseJson(json, source);
     if (!doc.is_object()) throw engine::Error("an object was expected");
-    if (doc.contains("seed")) c.seed = doc.at("seed").get<unsigned>();
+    if (doc.contains("seed")) c.seed = Seed(doc.at("seed"));
     NetworkFill none;
     none.failCodes = {{3, 1}};
     c.default_ = doc.contains("default") ? ReadNetwork(doc.at("default"), none, "default") : none;
@@ -102,11 +118,9 @@ FillConfig FillConfig::FromDeployment(const Environment& environment) {
     if (file.empty() || !std::filesystem::exists(file, ec)) return Defaults();
   }
   try {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw engine::Error(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    FillConfig c = Parse(text.str(), file.string());
+    const engine::FileText read = engine::ReadFileBounded(file, kMaxFileBytes);
+    if (!read) throw engine::Error(read.error);
+    FillConfig c = Parse(read.text, file.string());
     engine::Log::Info("plugin: ad fills from " + file.string());
     return c;
   } catch (const engine::Error& e) {

@@ -15,6 +15,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/Wav.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/platform/OutsideFiles.h"
 
 namespace engine {
 
@@ -24,15 +25,13 @@ Resources& Engine::resources() { return Module<Resources>(); }
 
 namespace {
 
+// The largest file of an asset tree: a picture of several thousand pixels a side.
+constexpr std::size_t kMaxAssetBytes = 64 << 20;
+
 std::string ReadFile(const fs::path& disk, const std::string& file) {
-  std::ifstream in(disk, std::ios::binary);
-  std::error_code ec;
-  auto size = fs::file_size(disk, ec);
-  if (!in || ec) throw Error(file + ": cannot be read");
-  std::string out(static_cast<std::size_t>(size), '\0');
-  in.read(out.data(), static_cast<std::streamsize>(size));
-  if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size) throw Error(file + ": cannot be read");
-  return out;
+  FileText read = ReadFileBounded(disk, kMaxAssetBytes);
+  if (!read) throw Error(file + ": cannot be read (" + read.error + ")");
+  return std::move(read.text);
 }
 
 }  // namespace
@@ -40,6 +39,9 @@ std::string ReadFile(const fs::path& disk, const std::string& file) {
 std::string ResourceFile::Read() const { return ReadFile(disk, file); }
 
 std::string ResourceFile::ReadHead(std::size_t n) const {
+  // Opening a FIFO in the tree would wait for a writer.
+  std::error_code ec;
+  if (!fs::is_regular_file(disk, ec)) throw Error(file + ": cannot be read (" + DescribeFileKind(disk) + ")");
   std::ifstream in(disk, std::ios::binary);
   if (!in) throw Error(file + ": cannot be read");
   std::string out(n, '\0');
@@ -106,8 +108,18 @@ Resources::Resources(Engine& engine) : engine_(engine) {
     const ResourceFile& f = scaled ? *scaled : reference;
     // The size now (a file that is no PNG is refused here), the pixels when first used.
     PngSize size = ReadPngSize(f.ReadHead(kPngHeaderBytes), f.Size(), f.file);
-    auto t = std::make_shared<Texture>(size.width, size.height,
-                                       [disk = f.disk, file = f.file] { return DecodePng(ReadFile(disk, file), file); });
+    auto t = std::make_shared<Texture>(size.width, size.height, [disk = f.disk, file = f.file, size, failed = r.failedPictures_] {
+      try {
+        Texture decoded = DecodePng(ReadFile(disk, file), file);
+        if (decoded.width() != size.width || decoded.height() != size.height)
+          throw Error(file + ": the picture is " + std::to_string(decoded.width()) + "x" + std::to_string(decoded.height()) +
+                      ", not " + std::to_string(size.width) + "x" + std::to_string(size.height) + " as its header said");
+        return decoded;
+      } catch (...) {
+        if (std::find(failed->begin(), failed->end(), file) == failed->end()) failed->push_back(file);
+        throw;
+      }
+    });
     t->name = Stem(reference.path);
     if (scaled) t->scale = r.pictureScale_;
     return t;

@@ -115,6 +115,10 @@ class Resources final : public EngineModule {
   // (the asset build's ZELK_ART_VARIANTS), so 1.5 from 900 pixels up (1080p and more:
   // art made for 1080p stretches less than reference art would).
   static float PictureScaleFor(int screenHeight) { return screenHeight >= 900 ? 1.5f : 1.0f; }
+  // The files of pictures whose pixels could not be had when first used (a file cut
+  // short after its header, one gone since): each is drawn clear and logged, and a
+  // scripted run fails on them.
+  const std::vector<std::string>& FailedPictures() const { return *failedPictures_; }
   // Resources of that kind are kept only while something else holds them.
   template <class T>
   void KeepWhileUsed() {
@@ -167,7 +171,9 @@ class Resources final : public EngineModule {
   bool listed_ = false;
   float pictureScale_ = 1;
   std::string pictureSuffix_;  // "@1.5x" for 1.5, empty for 1
-  std::vector<Key> loading_;   // loads in progress, outermost first: a file that needs itself is a cycle
+  // Shared with the pictures' decoders, which may outlive this module.
+  std::shared_ptr<std::vector<std::string>> failedPictures_ = std::make_shared<std::vector<std::string>>();
+  std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Error.h"
+#include "engine/platform/OutsideFiles.h"
 
 namespace engine {
 namespace {
@@ -55,8 +56,10 @@ float WavLength(std::string_view b, const std::string& file) {
 }
 
 float WavFileLength(const std::filesystem::path& disk, const std::string& file) {
-  std::ifstream in(disk, std::ios::binary);
+  // Opening a FIFO in the tree would wait for a writer.
   std::error_code ec;
+  if (!std::filesystem::is_regular_file(disk, ec)) throw Error(file + ": cannot be read (" + DescribeFileKind(disk) + ")");
+  std::ifstream in(disk, std::ios::binary);
   std::uint64_t size = std::filesystem::file_size(disk, ec);
   if (!in || ec) throw Error(file + ": cannot be read");
   // Only the chunk headers are read, never the sound itself.

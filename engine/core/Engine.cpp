@@ -167,6 +167,21 @@ void Engine::Tick(float realDelta) {
   backend_.Audio().Advance(time_.unscaledDeltaTime());
   CommitDeferred();
   frameEnd.Invoke();
+  WritePrefsWhenDue();
+}
+
+// A phone kills a backgrounded app without a word: a parent's music switch must be on
+// the disk by then. A frame's changes go out together at its end; a burst of them (a
+// first start, a run of taps) costs one transaction a second, not one per key.
+void Engine::WritePrefsWhenDue() {
+  if (!prefs_->HasUnflushedChanges()) return;
+  if (backend_.Now() - lastPrefsWrite_ < kPrefsWriteInterval) return;
+  FlushPrefs();
+}
+
+void Engine::FlushPrefs() {
+  lastPrefsWrite_ = backend_.Now();
+  prefs_->Flush();
 }
 
 void Engine::CommitDeferred() {

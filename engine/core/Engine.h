@@ -7,7 +7,8 @@
 // Frame order (Tick): input (key and pointer events), main-thread actions, fixed steps,
 // Start and Update, routines, LateUpdate, commit of deferred changes (destruction,
 // scene load), the modules' work spread over frames (frameEnd: pictures decoded
-// ahead of their use). Render() then draws without changing any state.
+// ahead of their use), the store's changes written out when due. Render() then
+// draws without changing any state.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -57,7 +58,16 @@ class Engine final {
   // The asset loader (engine/assets), the same as Module<Resources>().
   Resources& resources();
   void SetRandom(std::unique_ptr<Random> random) { random_ = std::move(random); }
-  void SetPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = std::move(prefs); }
+  void SetPrefs(std::unique_ptr<Prefs> prefs) {
+    prefs_ = std::move(prefs);
+    lastPrefsWrite_ = kNever;
+  }
+  // Writes the store's changes now (the app going to the background, losing focus).
+  void FlushPrefs();
+  // A change to the store reaches the disk at the end of the frame that made it, but
+  // the store is written at most once in this many seconds (backend clock): what
+  // changes in between waits for the interval's end and goes in one transaction.
+  static constexpr double kPrefsWriteInterval = 1.0;
 
   // An engine module (T has a constructor taking Engine&), made on first use and
   // kept for the engine's life.
@@ -143,6 +153,8 @@ class Engine final {
  private:
   void ReportError(const Component& c, std::string_view what, const char* message);
   void CollectComponents(GameObject& o, std::vector<Component*>& out);
+  void WritePrefsWhenDue();
+  static constexpr double kNever = -1e300;
 
   Backend& backend_;
   Time time_;
@@ -163,6 +175,7 @@ class Engine final {
   double closeStarted_ = 0;   // realtimeSinceStartup, for the fade
   double closeDeadline_ = 0;  // on the backend's clock
   int errorCount_ = 0;
+  double lastPrefsWrite_ = kNever;
   std::unique_ptr<SceneManager> scenes_;  // last: its scenes end before the rest
 };
 

@@ -24,6 +24,8 @@ struct Transfer {
   long redirects = 0;
   std::string setupError;  // set when the request could not be built or a redirect was refused
   std::vector<std::uint8_t> body;
+  std::size_t replyLimit = kDefaultReplyLimit;
+  bool tooLarge = false;  // the reply grew past replyLimit and was cut off
   char errorBuffer[CURL_ERROR_SIZE] = {};
   HttpCallback done;
 
@@ -40,6 +42,12 @@ struct Transfer {
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  // Checked before the bytes are held: a server sending without end must not take
+  // the device's memory with it.
+  if (size * count > transfer->replyLimit - transfer->body.size()) {
+    transfer->tooLarge = true;
+    return 0;  // curl ends the transfer with a write error
+  }
   try {
     transfer->body.insert(transfer->body.end(), data, data + size * count);
   } catch (...) {
@@ -102,7 +110,8 @@ struct CurlHttpClient::Impl {
   bool polling = false;
 
   std::string Setup(Transfer& t, const std::string& url, const HttpFormFields* form, const HttpHeaders& headers);
-  HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers, HttpCallback done);
+  HttpRequestId Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers, HttpCallback done,
+                      std::size_t replyLimit);
   std::unique_ptr<Transfer> Take(HttpRequestId id);
   // Starts the next leg of a transfer answered with a redirect; false when it ends
   // here (no redirect, or one refused: then setupError says why).
@@ -131,6 +140,8 @@ std::string CurlHttpClient::Impl::Setup(Transfer& t, const std::string& url, con
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  // A reply that announces its size beyond the limit is refused before its body.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.replyLimit));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
@@ -162,9 +173,10 @@ std::string CurlHttpClient::Impl::Setup(Transfer& t, const std::string& url, con
 }
 
 HttpRequestId CurlHttpClient::Impl::Start(const std::string& url, const HttpFormFields* form, const HttpHeaders& headers,
-                                          HttpCallback done) {
+                                          HttpCallback done, std::size_t replyLimit) {
   auto t = std::make_unique<Transfer>();
   t->id = ++lastId;
+  t->replyLimit = replyLimit;
   t->done = std::move(done);
   t->setupError = Setup(*t, url, form, headers);
   if (t->setupError.empty()) {
@@ -230,6 +242,11 @@ HttpResponse CurlHttpClient::Impl::Finish(Transfer& t, CURLcode result) {
     return r;
   }
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+  if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    r.isNetworkError = true;
+    r.error = ReplyTooLarge(t.replyLimit);
+    return r;
+  }
   if (result != CURLE_OK) {
     r.isNetworkError = true;
     r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
@@ -256,12 +273,13 @@ CurlHttpClient::~CurlHttpClient() {
   curl_multi_cleanup(impl_->multi);
 }
 
-HttpRequestId CurlHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) {
-  return impl_->Start(url, &form, headers, std::move(done));
+HttpRequestId CurlHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                                   std::size_t replyLimit) {
+  return impl_->Start(url, &form, headers, std::move(done), replyLimit);
 }
 
-HttpRequestId CurlHttpClient::Get(std::string url, HttpHeaders headers, HttpCallback done) {
-  return impl_->Start(url, nullptr, headers, std::move(done));
+HttpRequestId CurlHttpClient::Get(std::string url, HttpHeaders headers, HttpCallback done, std::size_t replyLimit) {
+  return impl_->Start(url, nullptr, headers, std::move(done), replyLimit);
 }
 
 void CurlHttpClient::Cancel(HttpRequestId id) { impl_->Take(id); }

@@ -24,8 +24,10 @@ class CurlHttpClient final : public HttpClient {
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) override;
-  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done) override;
+  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                     std::size_t replyLimit = kDefaultReplyLimit) override;
+  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done,
+                    std::size_t replyLimit = kDefaultReplyLimit) override;
   void Cancel(HttpRequestId id) override;
   void Poll() override;
   std::size_t PendingCount() const override;

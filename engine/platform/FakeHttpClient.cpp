@@ -30,19 +30,20 @@ std::optional<std::string> FakeHttpClient::Request::Field(std::string_view name)
 }
 
 HttpRequestId FakeHttpClient::Add(std::string method, std::string url, HttpFormFields form, HttpHeaders headers,
-                                  HttpCallback done) {
+                                  HttpCallback done, std::size_t replyLimit) {
   const HttpRequestId id = ++lastId_;
-  requests_.push_back({id, std::move(method), std::move(url), std::move(form), std::move(headers)});
+  requests_.push_back({id, std::move(method), std::move(url), std::move(form), std::move(headers), replyLimit});
   pending_.push_back({id, std::move(done), std::nullopt});
   return id;
 }
 
-HttpRequestId FakeHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) {
-  return Add("POST", std::move(url), std::move(form), std::move(headers), std::move(done));
+HttpRequestId FakeHttpClient::Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                                   std::size_t replyLimit) {
+  return Add("POST", std::move(url), std::move(form), std::move(headers), std::move(done), replyLimit);
 }
 
-HttpRequestId FakeHttpClient::Get(std::string url, HttpHeaders headers, HttpCallback done) {
-  return Add("GET", std::move(url), {}, std::move(headers), std::move(done));
+HttpRequestId FakeHttpClient::Get(std::string url, HttpHeaders headers, HttpCallback done, std::size_t replyLimit) {
+  return Add("GET", std::move(url), {}, std::move(headers), std::move(done), replyLimit);
 }
 
 FakeHttpClient::Pending* FakeHttpClient::Find(HttpRequestId id) {
@@ -73,6 +74,13 @@ void FakeHttpClient::Respond(HttpRequestId id, HttpResponse response) {
   Pending* p = Find(id);
   if (!p) throw Error("fake http: request " + std::to_string(id) + " is not pending");
   if (p->answer) throw Error("fake http: request " + std::to_string(id) + " is already answered");
+  auto it = std::find_if(requests_.begin(), requests_.end(), [id](const Request& r) { return r.id == id; });
+  if (!response.isNetworkError && response.body.size() > it->replyLimit) {
+    HttpResponse refused;
+    refused.isNetworkError = true;
+    refused.error = ReplyTooLarge(it->replyLimit);
+    response = std::move(refused);
+  }
   p->answer = std::move(response);
   answerOrder_.emplace_back(++answerSeq_, id);
 }

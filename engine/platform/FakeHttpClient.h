@@ -17,6 +17,7 @@ class FakeHttpClient final : public HttpClient {
     std::string url;
     HttpFormFields form;
     HttpHeaders headers;
+    std::size_t replyLimit = kDefaultReplyLimit;
 
     // The first header of that name (case-insensitive), or nothing.
     std::optional<std::string> Header(std::string_view name) const;
@@ -24,8 +25,10 @@ class FakeHttpClient final : public HttpClient {
     std::optional<std::string> Field(std::string_view name) const;
   };
 
-  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) override;
-  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done) override;
+  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                     std::size_t replyLimit = kDefaultReplyLimit) override;
+  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done,
+                    std::size_t replyLimit = kDefaultReplyLimit) override;
   void Cancel(HttpRequestId id) override;
   void Poll() override;
   std::size_t PendingCount() const override { return pending_.size(); }
@@ -37,7 +40,8 @@ class FakeHttpClient final : public HttpClient {
   bool IsPending(HttpRequestId id) const;
 
   // Queues the answer to a pending request; throws engine::Error for an unknown or
-  // already answered id.
+  // already answered id. A body over the request's reply limit arrives, as from the
+  // real client, as a network error.
   void Respond(HttpRequestId id, HttpResponse response);
   // Status 200 (or the given one) with that body; isHttpError follows the status.
   void Reply(HttpRequestId id, std::string body, long status = 200);
@@ -51,7 +55,8 @@ class FakeHttpClient final : public HttpClient {
     HttpCallback done;
     std::optional<HttpResponse> answer;
   };
-  HttpRequestId Add(std::string method, std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done);
+  HttpRequestId Add(std::string method, std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                    std::size_t replyLimit);
   Pending* Find(HttpRequestId id);
 
   std::vector<Request> requests_;

@@ -6,11 +6,11 @@ namespace engine {
 
 std::string HttpResponse::Text() const { return std::string(body.begin(), body.end()); }
 
-HttpRequestId OfflineHttpClient::Post(std::string, HttpFormFields, HttpHeaders, HttpCallback done) {
+HttpRequestId OfflineHttpClient::Post(std::string, HttpFormFields, HttpHeaders, HttpCallback done, std::size_t) {
   return Refuse(std::move(done));
 }
 
-HttpRequestId OfflineHttpClient::Get(std::string, HttpHeaders, HttpCallback done) { return Refuse(std::move(done)); }
+HttpRequestId OfflineHttpClient::Get(std::string, HttpHeaders, HttpCallback done, std::size_t) { return Refuse(std::move(done)); }
 
 HttpRequestId OfflineHttpClient::Refuse(HttpCallback done) {
   pending_.emplace_back(next_, std::move(done));
@@ -36,5 +36,7 @@ void OfflineHttpClient::Poll() {
     if (done) done(r);
   }
 }
+
+std::string ReplyTooLarge(std::size_t limit) { return "the reply is larger than " + std::to_string(limit) + " bytes"; }
 
 }  // namespace engine

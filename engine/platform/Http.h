@@ -34,13 +34,23 @@ using HttpFormFields = std::vector<std::pair<std::string, std::string>>;
 using HttpRequestId = std::uint64_t;  // 0 is never a request
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
+// The most of a reply body a request holds unless it asks for more. A reply that
+// grows past its request's limit is not kept: the transfer stops as it arrives and
+// ends as a network error.
+inline constexpr std::size_t kDefaultReplyLimit = 256 << 10;
+
+// The error of a reply cut off at `limit` bytes.
+std::string ReplyTooLarge(std::size_t limit);
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
 
   // Starts a POST of a multipart form; `done` runs from a later Poll.
-  virtual HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) = 0;
-  virtual HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done) = 0;
+  virtual HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                             std::size_t replyLimit = kDefaultReplyLimit) = 0;
+  virtual HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done,
+                            std::size_t replyLimit = kDefaultReplyLimit) = 0;
   // Drops a request that has not been delivered yet; its callback never runs.
   virtual void Cancel(HttpRequestId id) = 0;
   // Never blocks. Callbacks may start or cancel requests.
@@ -53,8 +63,10 @@ class HttpClient {
 // request fails as a network error at the next Poll, so nothing leaves the machine.
 class OfflineHttpClient final : public HttpClient {
  public:
-  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done) override;
-  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done) override;
+  HttpRequestId Post(std::string url, HttpFormFields form, HttpHeaders headers, HttpCallback done,
+                     std::size_t replyLimit = kDefaultReplyLimit) override;
+  HttpRequestId Get(std::string url, HttpHeaders headers, HttpCallback done,
+                    std::size_t replyLimit = kDefaultReplyLimit) override;
   void Cancel(HttpRequestId id) override;
   void Poll() override;
   std::size_t PendingCount() const override { return pending_.size(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store of integers and strings the game and the SDK keep
-// across runs. Writes reach the disk on Flush (or when the store is destroyed).
+// across runs. Writes reach the disk on Flush (or when the store is destroyed); the
+// engine flushes what is left unflushed soon after it changed (Engine::Tick).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class Prefs {
   virtual void DeleteAll() = 0;
   // Makes every change so far durable, all or nothing.
   virtual void Flush() = 0;
+  // Something changed since the last Flush that a Flush would write.
+  virtual bool HasUnflushedChanges() const { return false; }
 };
 
 // Where the player's data lives: $ZELK_DATA_DIR, else $XDG_DATA_HOME/carfix, else

@@ -71,6 +71,9 @@ void SqlitePrefs::Load() {
   if (!Exec("PRAGMA journal_mode=WAL", &error) || !Exec("PRAGMA synchronous=FULL", &error) || !Exec(kSchema, &error)) {
     Fail("open", error);
   }
+  // Another program's "prefs" table in a file of the same name: every read and write
+  // would fail, every run, so it counts as damage, not as a store we cannot use.
+  if (!IsOurTable()) throw DamagedStoreError("cannot open the prefs store " + path_.string() + ": its prefs table is not ours");
   Statement select(db_, "SELECT key, value FROM prefs", &error);
   if (!select) Fail("read", error);
   int rc;
@@ -90,6 +93,19 @@ void SqlitePrefs::Load() {
     }
   }
   if (rc != SQLITE_DONE) Fail("read", sqlite3_errmsg(db_));
+}
+
+bool SqlitePrefs::IsOurTable() {
+  Statement columns(db_,
+                    "SELECT (SELECT type FROM sqlite_master WHERE name = 'prefs'), "
+                    "(SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid))",
+                    nullptr);
+  if (!columns || sqlite3_step(columns.get()) != SQLITE_ROW) return false;
+  auto text = [&](int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), i));
+    return std::string(t ? t : "");
+  };
+  return text(0) == "table" && text(1) == "key,value";
 }
 
 bool SqlitePrefs::Exec(const char* sql, std::string* error) {
@@ -126,6 +142,8 @@ void SqlitePrefs::DeleteAll() {
   dirty_.clear();
   clearAll_ = true;
 }
+
+bool SqlitePrefs::HasUnflushedChanges() const { return !dirty_.empty() || clearAll_; }
 
 void SqlitePrefs::Flush() {
   if (dirty_.empty() && !clearAll_) return;

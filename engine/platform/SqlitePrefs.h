@@ -15,7 +15,8 @@ struct sqlite3;
 namespace engine {
 
 // The file is there but is not a store, or not a whole one ("file is not a database",
-// "malformed"): it can be moved aside and a fresh store made in its place.
+// "malformed"), or not ours (a "prefs" table of another shape): it can be moved aside
+// and a fresh store made in its place.
 class DamagedStoreError final : public Error {
  public:
   using Error::Error;
@@ -41,12 +42,14 @@ class SqlitePrefs final : public Prefs {
   void DeleteAll() override;
   // A failed commit is logged and its changes stay pending for the next flush.
   void Flush() override;
+  bool HasUnflushedChanges() const override;
 
  private:
   bool Exec(const char* sql, std::string* error);
   // The error for what just failed: damaged or merely unusable, by SQLite's code.
   [[noreturn]] void Fail(const std::string& doing, const std::string& why) const;
   bool WriteChanges(std::string* error);
+  bool IsOurTable();
   void Load();
 
   std::filesystem::path path_;

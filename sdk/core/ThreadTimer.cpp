@@ -1,5 +1,7 @@
 #include "sdk/core/ThreadTimer.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -38,7 +40,9 @@ Net::INetRequest* ThreadTimer::Net() const { return m_net ? m_net() : Net::NetRe
 bool ThreadTimer::StartingTimerBanner(int _bannerTime) {
   bool started = false;
   if (m_bannerTime == -1) {
-    m_bannerTime = _bannerTime;
+    // Counted down once a second: a time below 0 (which would also read as "not
+    // running" at -1, or overflow at the bottom of the range) ends at the next second.
+    m_bannerTime = std::max(_bannerTime, 0);
     m_isBannerActive = true;
     started = true;
   }
@@ -49,7 +53,7 @@ bool ThreadTimer::StartingTimerBanner(int _bannerTime) {
 bool ThreadTimer::StartingTimerGameTop(int _gameTopTime) {
   bool started = false;
   if (m_GameTopTime == -1) {
-    m_GameTopTime = _gameTopTime;
+    m_GameTopTime = std::max(_gameTopTime, 0);
     m_isGameTopActive = true;
     started = true;
   }

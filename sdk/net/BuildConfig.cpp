@@ -2,14 +2,13 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/platform/OutsideFiles.h"
 
 namespace Zelk::Ads::SDK {
 namespace {
@@ -30,6 +29,8 @@ const Setting kSettings[] = {
     {"accountId", "ZELK_ADS_ACCOUNT_ID", &BuildConfig::m_zelkAdsAccountId, false},
     {"token", "ZELK_ADS_TOKEN", &BuildConfig::m_zelkAdsToken, false},
 };
+// A handful of addresses and names; a larger file is not a settings file.
+constexpr std::size_t kMaxFileBytes = 64 << 10;
 constexpr const char* kTimeoutKey = "requestTimeoutSeconds";
 constexpr const char* kTimeoutVariable = "ZELK_REQUEST_TIMEOUT_SECONDS";
 
@@ -89,8 +90,8 @@ void WarnUnknownKeys(const nlohmann::json& doc, const std::string& name) {
 }
 
 void ApplyFile(BuildConfig& config, const std::filesystem::path& file, bool named) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const engine::FileText read = engine::ReadFileBounded(file, kMaxFileBytes);
+  if (read.status == engine::FileText::Status::Missing) {
     // No file beside the program or in the configuration folder: the defaults and the
     // environment decide. A file the environment names is meant to be there.
     if (named)
@@ -98,7 +99,11 @@ void ApplyFile(BuildConfig& config, const std::filesystem::path& file, bool name
                            ", which cannot be read; the defaults and the environment are used");
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!read) {
+    engine::Log::Warning("sdk settings: " + read.error + "; it is ignored");
+    return;
+  }
+  const std::string& text = read.text;
   // The parser's messages quote the text around an error, which may be the token.
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   const std::string name = file.filename().string();

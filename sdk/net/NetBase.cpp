@@ -142,6 +142,12 @@ PostParams NetBase::SendEventDefault(EAdNetworkType::E _eAdNetworkType, int _adU
   return p;
 }
 
+std::size_t NetBase::ReplyLimit(Commands::E _command) {
+  const bool rules = _command == Commands::E::_QURATOR_INIT || _command == Commands::E::_QURATOR_SCENARIO_GET ||
+                     _command == Commands::E::_QURATOR_RESERVE;
+  return rules ? kRuleReplyLimit : kReplyLimit;
+}
+
 std::optional<std::string> NetBase::Decompress(const std::vector<std::uint8_t>& _bytes) {
   std::vector<std::uint8_t> out;
   if (!engine::Gunzip(_bytes, out)) return std::nullopt;
@@ -208,8 +214,9 @@ std::shared_ptr<NetBase::Transfer> NetBase::StartTransfer(const NetInfo& info, b
   };
   const bool gzip = isGet || AsksForGzip(info._eNetCommand());
   engine::HttpHeaders headers{{"Accept-Encoding", gzip ? "gzip" : ""}};
-  transfer->id = isGet ? m_http->Get(info._urlRequest(), std::move(headers), std::move(done))
-                       : m_http->Post(info._urlRequest(), info._postParams(), std::move(headers), std::move(done));
+  const std::size_t limit = ReplyLimit(info._eNetCommand());
+  transfer->id = isGet ? m_http->Get(info._urlRequest(), std::move(headers), std::move(done), limit)
+                       : m_http->Post(info._urlRequest(), info._postParams(), std::move(headers), std::move(done), limit);
   if (!IsSet(m_routinePoll)) m_routinePoll = StartOnHost(IEPoll());
   return transfer;
 }

@@ -37,6 +37,13 @@ class NetBase {
   static constexpr std::size_t kQueueBound = 233;
   // A failed queue head is sent again after this many seconds of game time.
   static constexpr float kRetryDelay = 8.9f;
+  // The most of a reply body a request holds as it arrives (gzipped, for the rule
+  // documents): the rule documents carry the creatives of every queue; every other
+  // reply is an acknowledgement or a small document.
+  static constexpr std::size_t kRuleReplyLimit = 4 << 20;
+  static constexpr std::size_t kReplyLimit = 64 << 10;
+  // What the request of that command may hold of its reply.
+  static std::size_t ReplyLimit(Commands::E _command);
 
   // The authorisation query appended to every POST address; empty until Init.
   static std::string _AUTH_TOKEN;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "sdk/core/ScenarioGameTop.h"
 #include "sdk/net/NetRequest.h"
 
@@ -14,6 +15,12 @@ namespace Zelk::Ads::SDK::Qurators {
 namespace {
 
 using nlohmann::json;
+
+constexpr int kMaxShowSeconds = 24 * 3600;
+constexpr int kMaxShowCount = 1'000'000;
+constexpr std::size_t kMaxTitleBytes = 256;
+constexpr std::size_t kMaxLineBytes = 1024;
+constexpr std::size_t kMaxAddressBytes = 2048;
 
 // The mapper's rule for one field: absent or null keeps the initial value; a value of
 // another kind is nlohmann's type error, and a number beyond an int field's range
@@ -30,6 +37,23 @@ void Field(const json& j, const char* key, T& out) {
     }
   }
   out = it->get<T>();
+}
+
+// A number the SDK counts with (a show time counted down each second, a limit and
+// a count of shows, a price level) outside what it can mean makes the document
+// unreadable as well: a show time of -2147483648 would overflow on its way down.
+void Ranged(const json& j, const char* key, int& out, int lowest, int highest) {
+  Field(j, key, out);
+  if (out < lowest || out > highest)
+    throw std::out_of_range(std::string("\"") + key + "\" is out of range (" + std::to_string(lowest) + " to " +
+                            std::to_string(highest) + ")");
+}
+
+// Texts from the rule server go on screen or into the creative handed to the plugin:
+// a title of a hundred thousand characters is cut to what a banner can hold.
+void Text(const json& j, const char* key, std::string& out, std::size_t maxBytes) {
+  Field(j, key, out);
+  if (out.size() > maxBytes) out = engine::CutUtf8(out, maxBytes);
 }
 
 const json& RequireObject(const json& j, const char* what) {
@@ -57,13 +81,13 @@ void Array(const json& j, const char* key, std::optional<std::vector<T>>& out, R
 TBlock ReadBlock(const json& j) {
   RequireObject(j, "a creative");
   TBlock b;
-  Field(j, "Y", b.Y);
-  Field(j, "C", b.C);
-  Field(j, "S", b.S);
-  Field(j, "I", b.I);
-  Field(j, "V", b.V);
-  Field(j, "T", b.T);
-  Field(j, "D", b.D);
+  Text(j, "Y", b.Y, kMaxAddressBytes);
+  Text(j, "C", b.C, kMaxAddressBytes);
+  Text(j, "S", b.S, kMaxAddressBytes);
+  Text(j, "I", b.I, kMaxAddressBytes);
+  Text(j, "V", b.V, kMaxAddressBytes);
+  Text(j, "T", b.T, kMaxTitleBytes);
+  Text(j, "D", b.D, kMaxLineBytes);
   return b;
 }
 
@@ -72,17 +96,17 @@ TRules ReadRules(const json& j) {
   TRules r;
   Field(j, "U", r.U);
   Field(j, "A", r.A);
-  Field(j, "L", r.L);
-  Field(j, "V", r.V);
-  Field(j, "S", r.S);
+  Ranged(j, "L", r.L, -1, kMaxShowCount);
+  Ranged(j, "V", r.V, 0, kMaxShowCount);
+  Ranged(j, "S", r.S, 0, kMaxShowSeconds);
   Field(j, "P", r.P);
   std::optional<std::vector<TBlock>> blocks;
   Array(j, "B", blocks, ReadBlock);
   if (blocks) r.B = std::move(*blocks);
-  Field(j, "T", r.T);
-  Field(j, "I", r.I);
+  Text(j, "T", r.T, kMaxTitleBytes);
+  Text(j, "I", r.I, kMaxAddressBytes);
   Field(j, "R", r.R);
-  Field(j, "C", r.C);
+  Text(j, "C", r.C, kMaxAddressBytes);
   return r;
 }
 
@@ -91,6 +115,11 @@ TQueue ReadQueue(const json& j) {
   TQueue q;
   Field(j, "A", q.A);
   Array(j, "R", q.R, ReadRules);
+  // "P" is a price level (low, medium, high) everywhere but in the game-top queue,
+  // where it is the offer's priority.
+  if (q.R && q.A != static_cast<int>(EAdUnitType::E::_GAME_TOP))
+    for (const TRules& r : *q.R)
+      if (r.P < 0 || r.P > 2) throw std::out_of_range("\"P\" is out of range (0 to 2)");
   return q;
 }
 
@@ -101,7 +130,7 @@ TGlobalSetting ReadGlobal(const json& j) {
   Field(j, "RD", g.RD);
   Field(j, "V", g.V);
   Field(j, "SessionPeriod", g.SessionPeriod);
-  Field(j, "TopShowTime", g.TopShowTime);
+  Ranged(j, "TopShowTime", g.TopShowTime, 0, kMaxShowSeconds);
   return g;
 }
 

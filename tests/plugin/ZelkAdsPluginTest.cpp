@@ -3,7 +3,10 @@
 // rate, quit and camera dialogs answering with the button pressed.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "plugin/ClientIdentity.h"
 #include "plugin/ZelkAdsPlugin.h"
@@ -62,6 +65,50 @@ TEST_F(ZelkAdsPluginTest, AKeptTextThatIsNoIdentifierIsReplaced) {
   std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
   EXPECT_TRUE(kept);
   EXPECT_TRUE(zelkplugin::IsClientId(id));
+  EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id);
+}
+
+// A folder in the identifier's place gave a new identifier on every start, a FIFO hung
+// the plugin's thread (and the quit with it), a link to /dev/zero read without end.
+TEST_F(ZelkAdsPluginTest, WhatIsNoFileInTheIdentifiersPlaceIsMovedAsideForAKeptIdentifier) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inside"); }},
+      {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"endless device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    const std::filesystem::path file = dataDir / "zelk_plugin_client_id";
+    c.make(file);
+    bool kept = false;
+    const std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
+    EXPECT_TRUE(zelkplugin::IsClientId(id));
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id) << "the next start keeps it";
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+      if (entry.path().filename().string().rfind("zelk_plugin_client_id.damaged-", 0) == 0) ++aside;
+    EXPECT_EQ(aside, 1) << "kept for inspection, like a damaged store";
+  }
+}
+
+TEST_F(ZelkAdsPluginTest, AnOverlongFileIsReplacedWithoutBeingReadWhole) {
+  std::filesystem::create_directories(dataDir);
+  {
+    std::ofstream out(dataDir / "zelk_plugin_client_id");
+    out << "a3bb189e-8bf9-4888-9912-ace4e6543002\n" << std::string(1 << 20, 'x');
+  }
+  bool kept = false;
+  const std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
+  EXPECT_TRUE(kept);
+  EXPECT_NE(id, "a3bb189e-8bf9-4888-9912-ace4e6543002") << "no identifier file is a megabyte long";
   EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id);
 }
 

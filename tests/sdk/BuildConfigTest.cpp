@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -117,6 +119,36 @@ TEST_F(BuildConfigTest, MalformedFileIsIgnoredWithoutQuotingIt) {
   EXPECT_NE(logged.find("zelk_sdk.json"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("sup3r-secret"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("acct-1"), std::string::npos) << logged;
+}
+
+// A folder there let the read error escape and stop the SDK (the logo waited its 11 s);
+// /dev/zero grew to a gigabyte; a FIFO hung the start.
+TEST_F(BuildConfigTest, WhatIsNoFileOrTooLargeIsIgnoredWithOneLine) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "is a folder, not a file"},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a FIFO, not a file"},
+      {"endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a device, not a file"},
+      {"too large",
+       [](const fs::path& p) { std::ofstream(p) << R"({"accountId": "acct-1", "pad": ")" << std::string(1 << 20, ' ') << "\"}"; },
+       "is larger than 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / c.name;
+    c.make(file);
+    env = {{"ZELK_SDK_CONFIG", file.string()}};
+    logged.clear();
+    const BuildConfig config = LoadLogged(BuildConfig::DefaultFile(Env()));
+    EXPECT_EQ(config._URL_QURATOR, BuildConfig{}._URL_QURATOR) << "the defaults";
+    EXPECT_EQ(config.m_zelkAdsAccountId, "");
+    EXPECT_NE(logged.find(file.string() + " " + c.said), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  }
 }
 
 TEST_F(BuildConfigTest, DescribeHidesTheAccount) {

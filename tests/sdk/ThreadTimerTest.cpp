@@ -2,6 +2,8 @@
 // show periods, pause and stop.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "CoreTestSupport.h"
 
 namespace coretest {
@@ -93,6 +95,22 @@ TEST_F(ThreadTimerTest, AClickEndsTheBannerPeriodAtTheNextSecond) {
   timer().Tick(0.2f);
   EXPECT_EQ(unit.destroys, 1);
   EXPECT_FALSE(timer()._isBannerActive());
+}
+
+// -2147483648 counted down overflowed (ASan stopped; a release build's banner never
+// rotated); -1 read as "no period running" while one was.
+TEST_F(ThreadTimerTest, AShowTimeBelowZeroEndsThePeriodAtTheNextSecond) {
+  for (int seconds : {std::numeric_limits<int>::min(), -1, 0}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_TRUE(timer().StartingTimerBanner(seconds));
+    EXPECT_FALSE(timer().StartingTimerBanner(30)) << "a period is running";
+    timer().Tick(1.01f);
+    EXPECT_EQ(timer()._bannerTime(), -1) << "over";
+    timer().GameTopStoping();
+    EXPECT_TRUE(timer().StartingTimerGameTop(seconds));
+    timer().Tick(1.01f);
+    EXPECT_EQ(timer()._GameTopTime(), -1);
+  }
 }
 
 TEST_F(ThreadTimerTest, AShowDuringAPeriodDoesNotStartAnother) {

@@ -82,6 +82,11 @@ const FaultCase kFaults[] = {
     {"CorruptGzip", [](NetFixture& f, const std::string& path) { f.server.On(path, Reply::BadGzip()); }},
     {"PlainTextWhereGzipWasAskedFor", [](NetFixture& f, const std::string& path) { f.server.On(path, Reply::Text(kInitDoc)); }},
     {"ConnectionRefused", [](NetFixture& f, const std::string&) { f.config._URL_QURATOR = TestHttpServer::RefusingUrl("/q"); }},
+    // A 1000 MiB reply to the start-up request took the program to 2 GB.
+    {"ReplyLargerThanARuleDocument",
+     [](NetFixture& f, const std::string& path) {
+       f.server.On(path, Reply::Text(std::string(Zelk::Ads::SDK::Net::NetBase::kRuleReplyLimit + 1, 'x')));
+     }},
     {"SlowServerTimesOut",
      [](NetFixture& f, const std::string& path) {
        f.timeout = 300ms;
@@ -159,6 +164,19 @@ TEST_F(TransportTest, EventRepliesAreTakenAsPlainText) {
   EXPECT_EQ(rate.text, "{\"QID\":3}");
   EXPECT_EQ(reward.text, Reply::BadGzip().body);
   EXPECT_FALSE(rate.extra.has_value());
+}
+
+TEST_F(TransportTest, AnEventReplyLargerThanAnAcknowledgementIsAFailure) {
+  server.On("/e/api/ETReward", Reply::Text(std::string(Zelk::Ads::SDK::Net::NetBase::kReplyLimit + 1, '{')));
+  server.On("/e/api/ETRateApp", Reply::Text(std::string(Zelk::Ads::SDK::Net::NetBase::kReplyLimit, '{')));
+  Start();
+  Received reward, rate;
+  reward.text = "untouched";
+  net->SendEventRewarded(reward.Callback(), EAdNetworkType::E::_ADMOB, 2, 1, "u", false);
+  net->SendRateAppResult(rate.Callback(), 2);
+  ASSERT_TRUE(Pump([&] { return reward.calls > 0 && rate.calls > 0; }));
+  EXPECT_EQ(reward.text, "");
+  EXPECT_EQ(rate.text.size(), Zelk::Ads::SDK::Net::NetBase::kReplyLimit) << "up to the limit is a reply";
 }
 
 TEST_F(TransportTest, FailedEventWithCallbackHearsTheEmptyText) {

@@ -280,6 +280,7 @@ bool SdlBackend::software() const { return (impl_->info.flags & SDL_RENDERER_SOF
 bool SdlBackend::minimized() const {
   return (SDL_GetWindowFlags(impl_->window.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
+bool SdlBackend::focused() const { return (SDL_GetWindowFlags(impl_->window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 std::string SdlBackend::rendererName() const { return impl_->info.name ? impl_->info.name : ""; }
 std::string SdlBackend::videoDriver() const {
   const char* d = SDL_GetCurrentVideoDriver();

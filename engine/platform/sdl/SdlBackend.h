@@ -77,6 +77,9 @@ class SdlBackend final : public Backend {
   bool software() const;
   // The window is minimized or hidden: presenting may not wait for anything.
   bool minimized() const;
+  // The window has the keyboard focus (another window taking it may be the step
+  // before the system ends the app).
+  bool focused() const;
   std::string rendererName() const;
   std::string videoDriver() const;
   // Texture pixels uploaded by the last Present.

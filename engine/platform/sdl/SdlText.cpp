@@ -116,48 +116,118 @@ int SdlText::Width(TTF_Font* font, const std::string& s) {
   return w;
 }
 
+namespace {
+
+// Bytes of the first `chars` UTF-8 characters of `s` (all of it when it has fewer).
+std::size_t BytesOfChars(std::string_view s, int chars) {
+  std::size_t at = 0;
+  for (int i = 0; i < chars && at < s.size(); ++i) at += SequenceLength(s, at);
+  return at;
+}
+
+}  // namespace
+
+// How many bytes of `s`, at least one character, make the longest start no wider
+// than `limit`. TTF_MeasureUTF8 finds it from a slice a little longer than what a
+// line held before (never the whole rest of a long word, which made breaking one
+// quadratic), and the answer is checked by measuring: the break lands exactly where
+// measuring each longer start would put it.
+std::size_t SdlText::FittingBytes(TTF_Font* font, std::string_view s, int limit, std::size_t& slice) {
+  std::size_t cut = 0;
+  while (true) {
+    slice = std::min(std::max<std::size_t>(slice, 16), s.size());
+    while (slice < s.size() && (static_cast<unsigned char>(s[slice]) & 0xC0) == 0x80) ++slice;
+    const std::string part(s.substr(0, slice));
+    int extent = 0, count = 0;
+    if (TTF_MeasureUTF8(font, part.c_str(), limit, &extent, &count) != 0) count = 0;
+    cut = BytesOfChars(part, count);
+    // All of the slice fits: the break lies further on.
+    if (cut < part.size() || slice == s.size()) break;
+    slice *= 2;
+  }
+  auto fits = [&](std::size_t bytes) { return Width(font, std::string(s.substr(0, bytes))) <= limit; };
+  while (cut < s.size() && fits(cut + SequenceLength(s, cut))) cut += SequenceLength(s, cut);
+  while (cut > 0 && !fits(cut)) {
+    std::size_t back = cut - 1;
+    while (back > 0 && (static_cast<unsigned char>(s[back]) & 0xC0) == 0x80) --back;
+    cut = back;
+  }
+  if (cut == 0) cut = SequenceLength(s, 0);
+  slice = cut * 2;
+  return cut;
+}
+
 void SdlText::Wrap(TTF_Font* font, std::string_view paragraph, float wrapWidth, std::vector<Line>& out) {
   if (wrapWidth <= 0) {
     std::string s(paragraph);
     out.push_back({s, Width(font, s)});
     return;
   }
+  const int limit = static_cast<int>(wrapWidth);
+  const int space = Width(font, " ");
+  // Each word is measured once; a line's width is the sum of its words' and spaces'
+  // while that is clearly inside the box. Kerning and rounding make a joined line
+  // differ from the sum by a pixel or so a join, so near the edge the line itself is
+  // measured, as often as a few times a line: linear in the text, whatever its size.
+  constexpr int kSlackPerJoin = 4;
   std::string line;
+  int lineWidth = 0;  // exact after the last measure, then summed
+  int joins = 0;      // words added to the line since its width was exact
+  std::size_t slice = 0;
   auto flush = [&] {
-    out.push_back({line, Width(font, line)});
+    out.push_back({line, joins == 0 ? lineWidth : Width(font, line)});
     line.clear();
+    lineWidth = 0;
+    joins = 0;
   };
   std::size_t pos = 0;
   bool any = false;
   while (pos <= paragraph.size()) {
     std::size_t end = paragraph.find(' ', pos);
     if (end == std::string_view::npos) end = paragraph.size();
-    std::string word(paragraph.substr(pos, end - pos));
+    std::string_view word = paragraph.substr(pos, end - pos);
     pos = end + 1;
     if (word.empty()) {
       if (pos > paragraph.size()) break;
       continue;
     }
     any = true;
-    std::string candidate = line.empty() ? word : line + " " + word;
-    if (Width(font, candidate) <= wrapWidth) {
-      line = std::move(candidate);
+    const int wordWidth = Width(font, std::string(word));
+    if (!line.empty()) {
+      const int sum = lineWidth + space + wordWidth;
+      const int slack = kSlackPerJoin * (joins + 1);
+      if (sum + slack <= limit) {
+        line += ' ';
+        line += word;
+        lineWidth = sum;
+        ++joins;
+        continue;
+      }
+      if (sum - slack <= limit) {
+        std::string candidate = line + " " + std::string(word);
+        if (const int w = Width(font, candidate); w <= limit) {
+          line = std::move(candidate);
+          lineWidth = w;
+          joins = 0;
+          continue;
+        }
+      }
+      flush();
+    }
+    if (wordWidth <= limit) {
+      line = word;
+      lineWidth = wordWidth;
       continue;
     }
-    if (!line.empty()) flush();
     // A word wider than the box is broken between characters.
-    while (!word.empty() && Width(font, word) > wrapWidth) {
-      std::size_t cut = SequenceLength(word, 0);
-      while (cut < word.size()) {
-        std::size_t next = cut + SequenceLength(word, cut);
-        if (Width(font, word.substr(0, next)) > wrapWidth) break;
-        cut = next;
-      }
+    while (!word.empty()) {
+      const std::size_t cut = FittingBytes(font, word, limit, slice);
       line = word.substr(0, cut);
+      word.remove_prefix(cut);
+      lineWidth = Width(font, line);
+      if (word.empty()) break;  // the word's last piece starts the next line
       flush();
-      word.erase(0, cut);
     }
-    line = std::move(word);
   }
   if (!line.empty() || !any) flush();
 }
@@ -178,6 +248,13 @@ const std::vector<SdlText::Line>& SdlText::Lines(TTF_Font* font, int pixels, boo
     pos = nl + 1;
   }
   return layouts_.emplace(std::move(key), std::move(lines)).first->second;
+}
+
+std::vector<std::string> SdlText::LineTexts(std::string_view text, float fontSize, bool bold, float wrapWidth) {
+  const int px = PixelSize(fontSize);
+  std::vector<std::string> out;
+  for (const Line& l : Lines(Font(px, bold), px, bold, text, wrapWidth)) out.push_back(l.text);
+  return out;
 }
 
 glm::vec2 SdlText::Measure(std::string_view text, float fontSize, bool bold, float wrapWidth) {

@@ -44,6 +44,9 @@ class SdlText final {
   SdlText& operator=(const SdlText&) = delete;
 
   glm::vec2 Measure(std::string_view text, float fontSize, bool bold, float wrapWidth);
+  // The lines `text` breaks into at `wrapWidth` (0: only at its line breaks), as
+  // Measure and Layout break it.
+  std::vector<std::string> LineTexts(std::string_view text, float fontSize, bool bold, float wrapWidth);
 
   // A line of a laid-out text: its texture and where its corners go (top-left,
   // top-right, bottom-right, bottom-left, screen pixels).
@@ -75,6 +78,7 @@ class SdlText final {
   int Width(TTF_Font* font, const std::string& s);
   const std::vector<Line>& Lines(TTF_Font* font, int pixels, bool bold, std::string_view text, float wrapWidth);
   void Wrap(TTF_Font* font, std::string_view paragraph, float wrapWidth, std::vector<Line>& out);
+  std::size_t FittingBytes(TTF_Font* font, std::string_view s, int limit, std::size_t& slice);
   Cached* LineTexture(TTF_Font* font, int pixels, bool bold, const std::string& line, long frame);
 
   SDL_Renderer* renderer_;

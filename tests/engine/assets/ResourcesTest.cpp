@@ -73,6 +73,20 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndCaches) {
   }
 }
 
+// A text the size of a disk was read whole into memory (the language list, the
+// policy texts); a file past the bound is refused without being read.
+TEST_F(ResourcesTest, AFileLargerThanAnyAssetIsRefusedUnread) {
+  Write("db/huge.json", "[]");
+  std::filesystem::resize_file(root / "db/huge.json", (64u << 20) + 1);  // sparse: nothing written
+  try {
+    resources.LoadRequired<TextAsset>("db/huge");
+    FAIL() << "a file past the bound must not load";
+  } catch (const Error& err) {
+    EXPECT_THAT(err.what(), HasSubstr("db/huge.json: cannot be read"));
+    EXPECT_THAT(err.what(), HasSubstr("is larger than 64 MiB"));
+  }
+}
+
 TEST_F(ResourcesTest, LoadAllIsSortedAndSkipsSidecarsAndSubfolders) {
   Write("lines/b.txt", "B");
   Write("lines/a.txt", "A");

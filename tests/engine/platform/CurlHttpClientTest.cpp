@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -55,8 +57,8 @@ class CurlHttpClientTest : public testing::Test {
     EXPECT_EQ(client.PendingCount(), 0u);
     return got;
   }
-  HttpResponse AwaitGet(const std::string& url, HttpHeaders headers = {}) {
-    return Await([&](HttpCallback cb) { return client_.Get(url, headers, std::move(cb)); });
+  HttpResponse AwaitGet(const std::string& url, HttpHeaders headers = {}, std::size_t limit = kDefaultReplyLimit) {
+    return Await([&](HttpCallback cb) { return client_.Get(url, headers, std::move(cb), limit); });
   }
 
   TestHttpServer server_;
@@ -109,13 +111,82 @@ TEST_F(CurlHttpClientTest, GetReturnsBinaryBodiesUnchanged) {
   std::string bytes(1 << 20, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 256);
   server_.On("/blob", Reply::Text(bytes));
-  const HttpResponse r = AwaitGet(server_.Url("/blob"), {{"Accept-Encoding", "gzip"}});
+  const HttpResponse r = AwaitGet(server_.Url("/blob"), {{"Accept-Encoding", "gzip"}}, bytes.size());
   EXPECT_FALSE(r.isNetworkError) << r.error;
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.Text(), bytes);
   ASSERT_EQ(server_.RequestCount(), 1u);
   EXPECT_EQ(server_.Requests()[0].method, "GET");
   EXPECT_EQ(server_.Requests()[0].Header("Accept-Encoding"), "gzip");
+}
+
+// Sends a reply head without a length, then bytes for as long as the client reads
+// them: the body's size is known only as it arrives.
+class EndlessPeer {
+ public:
+  EndlessPeer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ok_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+          ::listen(listener_, 1) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    port_ = ntohs(addr.sin_port);
+    if (ok_) peer_ = std::thread([this] { Serve(); });
+  }
+  ~EndlessPeer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (peer_.joinable()) peer_.join();
+    ::close(listener_);
+  }
+  bool ok() const { return ok_; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/init"; }
+  std::size_t sent() const { return sent_; }
+
+ private:
+  void Serve() {
+    const int c = ::accept(listener_, nullptr, nullptr);
+    if (c < 0) return;
+    char head[4096];
+    (void)::recv(c, head, sizeof head, 0);
+    const std::string reply = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+    const std::string chunk(64 << 10, 'z');
+    // Stops when the client hangs up, or at 1 GiB should it never.
+    while (sent_ < (1u << 30)) {
+      const ssize_t n = ::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent_ += static_cast<std::size_t>(n);
+    }
+    ::close(c);
+  }
+  int listener_ = -1;
+  bool ok_ = false;
+  int port_ = 0;
+  std::atomic<std::size_t> sent_{0};
+  std::thread peer_;
+};
+
+TEST_F(CurlHttpClientTest, AReplyPastItsLimitIsCutOffAsANetworkError) {
+  // Announced: refused before its body comes.
+  server_.On("/big", Reply::Text(std::string(100'001, 'b')));
+  HttpResponse r = AwaitGet(server_.Url("/big"), {}, 100'000);
+  EXPECT_TRUE(r.isNetworkError);
+  EXPECT_EQ(r.error, "the reply is larger than 100000 bytes");
+  EXPECT_TRUE(r.body.empty());
+  server_.On("/fits", Reply::Text(std::string(100'000, 'b')));
+  r = AwaitGet(server_.Url("/fits"), {}, 100'000);
+  EXPECT_FALSE(r.isNetworkError) << r.error;
+  EXPECT_EQ(r.body.size(), 100'000u);
+
+  // Unannounced and without end: stopped as it arrives, not held first.
+  EndlessPeer peer;
+  ASSERT_TRUE(peer.ok());
+  r = AwaitGet(peer.Url(), {}, 1 << 20);
+  EXPECT_TRUE(r.isNetworkError);
+  EXPECT_EQ(r.error, "the reply is larger than 1048576 bytes");
+  EXPECT_TRUE(r.body.empty());
 }
 
 TEST_F(CurlHttpClientTest, StatusCodesSetTheHttpErrorFlag) {

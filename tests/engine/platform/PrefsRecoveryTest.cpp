@@ -2,7 +2,9 @@
 // by one in memory, and the program says so once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,6 +106,44 @@ TEST_F(PrefsRecoveryTest, AFolderInThePlaceOfTheStoreIsMovedAside) {
   const auto aside = Aside();
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadAll(aside[0] / "inside.txt"), "someone's files");
+}
+
+// Another program's prefs.db in our place made every run keep nothing: "no such
+// column" read as a store that cannot be used rather than one to put aside.
+TEST_F(PrefsRecoveryTest, AForeignPrefsTableCountsAsDamageAndIsMovedAside) {
+  const char* schemas[] = {
+      "CREATE TABLE prefs (name TEXT, data BLOB)",
+      "CREATE TABLE prefs (key TEXT PRIMARY KEY, value, owner TEXT NOT NULL)",
+      "CREATE TABLE other (key TEXT, value); CREATE VIEW prefs AS SELECT key, value FROM other",
+  };
+  for (const char* schema : schemas) {
+    SCOPED_TRACE(schema);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    log.Clear();
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    ExpectFreshWorkingStore(OpenPrefsStore(file));
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_THAT(log.Warnings()[0], HasSubstr("prefs table is not ours"));
+    EXPECT_EQ(Aside().size(), 1u);
+  }
+}
+
+// SQLite opening a FIFO in the store's place waited for a writer: the game hung
+// before its first frame.
+TEST_F(PrefsRecoveryTest, AFifoInThePlaceOfTheStoreIsMovedAside) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  ExpectFreshWorkingStore(OpenPrefsStore(file));
+  ASSERT_EQ(log.Warnings().size(), 1u);
+  EXPECT_THAT(log.Warnings()[0], HasSubstr("a FIFO is where"));
+  const auto aside = Aside();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(aside[0]));
 }
 
 TEST_F(PrefsRecoveryTest, AStoreThatCannotBeWrittenFallsBackToMemoryForTheRun) {

@@ -47,7 +47,14 @@ SDL_Renderer* OpenRenderer(SDL_Window* window, const SdlBackendOptions& o) {
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!r) Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
   }
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    // The software renderer draws into the window's surface; left to itself SDL makes
+    // that surface a streaming texture of an OpenGL renderer (in a virtual X server a
+    // software one, with its own threads), which costs more to present than drawing
+    // the frame did. The plain window framebuffer shows the same pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) throw Error(std::string("cannot make a renderer: ") + SDL_GetError());
   return r;
 }

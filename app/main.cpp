@@ -17,6 +17,7 @@
 #include "engine/platform/OpenPrefsStore.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/testing/Script.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
 #include "plugin/DesktopPlugin.h"
@@ -124,9 +125,14 @@ int Run(const app::Options& o, std::chrono::steady_clock::time_point programStar
   // The maker's native plugin, played on the desktop, answers the SDK's Java calls.
   zelkplugin::Register(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
+  // A scripted run's calendar moves with its fixed steps, from the time it started.
+  if (scripted) engine.SetWallClock(std::make_shared<engine::SteppedWallClock>(engine::SteppedWallClock::FromSystem()));
   if (!o.assetRoot.empty()) engine.resources().SetRoot(o.assetRoot);
   // Art rasterised for the window's size (as it opens) where the asset tree has it.
   engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(sdl.ScreenSize().y));
+  // The canvas's scale for that window, so the first page's pictures are made at the
+  // size they show before the first frame (the draws tell the renderer from then on).
+  sdl.SetDisplayScaleHint(static_cast<float>(sdl.ScreenSize().y) / engine::Canvas::kReferenceHeight);
   if (std::string why = CheckAssetTree(engine.resources(), o.assetRoot); !why.empty()) {
     std::cerr << "carfix: " << engine::Printable(why) << "\n";
     return 1;

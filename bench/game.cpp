@@ -134,6 +134,8 @@ struct Game {
     engine.Module<engine::EventSystem>();
     engine.Module<engine::SceneRenderer>();
     engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(backend.ScreenSize().y));
+    if (auto* sdl = dynamic_cast<engine::SdlBackend*>(&backend))
+      sdl->SetDisplayScaleHint(static_cast<float>(backend.ScreenSize().y) / 720);
     engine.SetRandom(std::make_unique<engine::DefaultRandom>(1));
     engine.scenes().Register(kGameScene, "Game", ZelkProject::BuildGameScene);
   }

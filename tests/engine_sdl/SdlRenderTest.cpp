@@ -440,3 +440,101 @@ TEST_F(SdlRenderTest, PointerPositionsBecomeEngineScreenPoints) {
 }
 
 }  // namespace
+
+// Pictures at the size they are drawn: the largest picture drawn evenly scaled tells
+// the display scale; where that is not the scale the art was made for, a picture's
+// copy is made at its drawn size (and shows its colours where they belong), a large
+// one over the frames after its first; at the art's own scale nothing is resized.
+TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
+  Texture tex = Quadrants();  // 8x8
+  Texture small = Quadrants();
+  int decodes = 0;
+  Texture big(512, 300, [&] {  // its left half red, the right blue
+    ++decodes;
+    Texture t(512, 300, Color32{0, 0, 255, 255});
+    for (int x = 0; x < 256; ++x)
+      for (int y = 0; y < 300; ++y) t.SetPixel32(x, y, Color32{255, 0, 0, 255});
+    return t;
+  });
+  DrawList same = List();
+  same.Quad(Rect({0, 0}, {8, 8}, kWhite, &tex));
+  Show(same);
+  EXPECT_FLOAT_EQ(backend.displayScale(), 1.0f);
+  EXPECT_EQ(backend.resizedTextures(), 0u) << "drawn at its own size: as it is";
+
+  DrawList l = List();
+  l.Quad(Rect({0, 0}, {384, 225}, kWhite, &big));  // at 0.75, the largest: the display scale
+  l.Quad(Rect({250, 180}, {256, 186}, kWhite, &small));
+  FrameImage img = Show(l);
+  EXPECT_FLOAT_EQ(backend.displayScale(), 0.75f);
+  EXPECT_EQ(backend.resizedTextures(), 1u) << "the small picture at once";
+  EXPECT_EQ(backend.waitingResizes(), 1u) << "the large one over the next frames";
+  Expect(img, {{50, 100, kRed, "drawn scaled meanwhile"}, {250, 100, kBlue, "its other half"}});
+  EXPECT_FALSE(big.released()) << "kept decoded until it is resized";
+  for (int i = 0; i < 30 && backend.waitingResizes() > 0; ++i) img = Show(l);
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+  EXPECT_EQ(backend.resizedTextures(), 2u);
+  Expect(img, {{50, 100, kRed, "resized, left half"},
+               {189, 100, kRed, "just left of the middle"},
+               {194, 100, kBlue, "just right of it"},
+               {300, 223, kBlue, "towards its far corner"},
+               {251, 181, kBlue, "the small one's top-left"},
+               {254, 184, kGreen, "its bottom-right"}});
+  EXPECT_EQ(decodes, 1);
+  EXPECT_TRUE(big.released()) << "once resized, its pixels are given back";
+
+  // Drawn steadily at another size, a picture is made again at that size.
+  DrawList stretched = List();
+  stretched.Quad(Rect({0, 0}, {384, 225}, kWhite, &big));
+  stretched.Quad(Rect({10, 10}, {70, 70}, kWhite, &small));
+  std::size_t before = 0;
+  for (int i = 0; i < 40; ++i) {  // more than the frames it waits for
+    img = Show(stretched);
+    before = std::max<std::size_t>(before, static_cast<std::size_t>(backend.uploadedPixels()));
+  }
+  EXPECT_EQ(before, 60u * 60u) << "made once at 60x60";
+  Expect(img, {{25, 25, kBlue, "top-left quadrant"}, {55, 55, kGreen, "bottom-right quadrant"}});
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+}
+
+// What an opaque picture hides is not drawn, and a plain fill under it is cut round it
+// into the parts that show, pixel for pixel as if it were drawn whole.
+TEST_F(SdlRenderTest, WhatAnOpaquePanelHidesIsLeftOutAndTheRestShowsTheSame) {
+  Texture panel(200, 150, Color32{255, 255, 255, 255});
+  for (int x = 0; x < 200; ++x) panel.SetPixel32(x, 75, Color32{0, 0, 255, 255});  // not one colour
+  auto scene = [&](float panelAlpha) {
+    DrawList l = List(kGreen);
+    l.Quad(Rect({100, 80}, {140, 120}, kRed));                                 // under the panel
+    l.Quad(Rect({-500.4f, -300.7f}, {900.3f, 700.6f}, Color{0, 0, 0, 0.5f}));  // a shade past the screen
+    l.Quad(Rect({60.5f, 40.25f}, {260.5f, 190.25f}, Color{1, 1, 1, panelAlpha}, &panel));
+    return l;
+  };
+  FrameImage cut = Show(scene(1));
+  EXPECT_EQ(backend.hiddenLastFrame(), 1) << "the red square under the panel";
+  FrameImage whole = Show(scene(0.99f));  // not opaque: nothing is left out
+  EXPECT_EQ(backend.hiddenLastFrame(), 0);
+  int differ = 0;
+  for (int y = 0; y < cut.height; ++y)
+    for (int x = 0; x < cut.width; ++x) {
+      bool onPanel = x >= 60 && x <= 261 && y >= 40 && y <= 191;
+      if (!onPanel && cut.At(x, y) != whole.At(x, y)) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << "around the panel the shade shows as when drawn whole";
+  Expect(cut, {{120, 100, kWhite, "the panel over the hidden square"}, {10, 10, Color{0, 0.5f, 0, 1}, "the shade"}});
+}
+
+// Regression: colour quads drawn as triangles (turned) took whatever draw mode the
+// frame's clear had left, so a translucent one covered what was under it.
+TEST_F(SdlRenderTest, ATurnedTranslucentColourQuadBlends) {
+  DrawList l = List(kGreen);
+  DrawQuad q;
+  q.color = Color{1, 0, 0, 0.5f};
+  glm::vec2 c{160, 120};
+  float r = 60;
+  q.corners[0] = c + glm::vec2(0, -r);
+  q.corners[1] = c + glm::vec2(r, 0);
+  q.corners[2] = c + glm::vec2(0, r);
+  q.corners[3] = c + glm::vec2(-r, 0);
+  l.Quad(q);
+  Expect(Show(l), {{160, 120, Color{0.5f, 0.5f, 0, 1}, "half red over green"}, {110, 70, kGreen, "outside"}});
+}

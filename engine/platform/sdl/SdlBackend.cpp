@@ -253,5 +253,10 @@ std::string SdlBackend::videoDriver() const {
 }
 long long SdlBackend::uploadedPixels() const { return impl_->draw.uploadedPixels(); }
 std::size_t SdlBackend::cachedTextures() const { return impl_->draw.cachedTextures(); }
+float SdlBackend::displayScale() const { return impl_->draw.displayScale(); }
+void SdlBackend::SetDisplayScaleHint(float scale) { impl_->draw.SetDisplayScaleHint(scale); }
+std::size_t SdlBackend::resizedTextures() const { return impl_->draw.resizedTextures(); }
+std::size_t SdlBackend::waitingResizes() const { return impl_->draw.waitingResizes(); }
+int SdlBackend::hiddenLastFrame() const { return impl_->draw.hiddenLastFrame(); }
 
 }  // namespace engine

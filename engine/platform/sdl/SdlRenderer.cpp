@@ -136,14 +136,7 @@ SDL_Texture* SdlRenderer::TurnedCopy(GpuTexture& gpu, const Texture& texture, in
 
 SdlRenderer::Size SdlRenderer::Target(const Texture& texture, Size drawn) const {
   Size own{texture.width(), texture.height()};
-  float display = displayScale_;
-  if (display <= 0 && frame_ == 0) {
-    // Before the first frame (the pictures of the first page, got ready ahead): the
-    // reference layout's height matched to the screen's, until the draws tell.
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    display = static_cast<float>(h) / kReferenceHeight;
-  }
+  float display = displayScale_ > 0 ? displayScale_ : displayScaleHint_;
   float ratio = display / (texture.scale > 0 ? texture.scale : 1);
   if (display <= 0 || std::abs(ratio - 1) <= kScaleTolerance) return own;
   if (drawn.w > 0 && drawn.h > 0) return drawn;
@@ -174,9 +167,9 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
   Size own{texture.width(), texture.height()};
   if (fresh) {
     gpu.alive = texture.lifetime();
-    // Once frames are drawn but none told the display scale, a picture is made at its
-    // own size, and made again at the size of its first draw.
-    gpu.provisional = displayScale_ <= 0 && frame_ > 0;
+    // Before the draws (or the one who made the window) told the display scale, a
+    // picture is made at its own size, and made again at the size of its first draw.
+    gpu.provisional = displayScale_ <= 0 && displayScaleHint_ <= 0;
     Size size = gpu.provisional ? own : Target(texture, {});
     // A large picture goes up at its own size first and is resized over the next frames.
     if (size != own && static_cast<long>(own.w) * own.h >= kResizeAtOnceBelow) {

@@ -58,8 +58,6 @@ class SdlRenderer final {
   static constexpr long kResizeAtOnceBelow = 96 * 1024;
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
-  // The reference layout's height, for the display scale before any frame told it.
-  static constexpr float kReferenceHeight = 720;
 
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
   ~SdlRenderer();
@@ -79,6 +77,9 @@ class SdlRenderer final {
   std::int64_t uploadedPixels() const { return uploadedPixels_; }
   // Screen pixels per reference unit as the draws tell it (0 until a frame told it).
   float displayScale() const { return displayScale_; }
+  // The display scale to expect until the draws tell it: pictures got ready before the
+  // first frame are made at their size then.
+  void SetDisplayScaleHint(float scale) { displayScaleHint_ = scale; }
   // Pictures whose copy here is resized, and those waiting to be made at a new size.
   std::size_t resizedTextures() const;
   std::size_t waitingResizes() const { return resizeQueue_.size(); }
@@ -199,6 +200,7 @@ class SdlRenderer final {
   std::vector<std::uint64_t> drawnTextures_;  // ids drawn this frame
   std::vector<std::uint64_t> resizeQueue_;
   float displayScale_ = 0;
+  float displayScaleHint_ = 0;
   int hidden_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame
 };

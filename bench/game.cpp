@@ -884,6 +884,7 @@ void BM_FrameWireScreen(benchmark::State& state) {
     return;
   }
   ReportFrames(state, ms, "");
+  state.counters["hidden_quads"] = sdl->hiddenLastFrame();
   state.SetLabel("SDL software " + std::to_string(width) + "x" + std::to_string(height));
 }
 BENCHMARK(BM_FrameWireScreen)

@@ -137,8 +137,14 @@ SDL_Texture* SdlRenderer::TurnedCopy(GpuTexture& gpu, const Texture& texture, in
 SdlRenderer::Size SdlRenderer::Target(const Texture& texture, Size drawn) const {
   Size own{texture.width(), texture.height()};
   float display = displayScale_ > 0 ? displayScale_ : displayScaleHint_;
-  float ratio = display / (texture.scale > 0 ? texture.scale : 1);
-  if (display <= 0 || std::abs(ratio - 1) <= kScaleTolerance) return own;
+  if (display <= 0) return own;
+  // At a scale some of the art was rasterised for (1280x720, or 1080p where the larger
+  // art is loaded), everything is drawn as it always was, pixel for pixel.
+  float scale = texture.scale > 0 ? texture.scale : 1;
+  for (float made : artScales_)
+    if (std::abs(display / made - 1) <= kScaleTolerance) return own;
+  float ratio = display / scale;
+  if (std::abs(ratio - 1) <= kScaleTolerance) return own;
   if (drawn.w > 0 && drawn.h > 0) return drawn;
   return {std::max(1, static_cast<int>(std::lround(static_cast<float>(own.w) * ratio))),
           std::max(1, static_cast<int>(std::lround(static_cast<float>(own.h) * ratio)))};
@@ -166,6 +172,8 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
   gpu.source = &texture;
   Size own{texture.width(), texture.height()};
   if (fresh) {
+    if (texture.scale > 0 && std::find(artScales_.begin(), artScales_.end(), texture.scale) == artScales_.end())
+      artScales_.push_back(texture.scale);
     gpu.alive = texture.lifetime();
     // Before the draws (or the one who made the window) told the display scale, a
     // picture is made at its own size, and made again at the size of its first draw.
@@ -618,15 +626,25 @@ void SdlRenderer::EmitPieces() {
       continue;
     }
     Color c = Color::From32({p.color.r, p.color.g, p.color.b, p.color.a});
-    if (p.gpu && p.gpu->resized && p.rect) {
+    // A picture copied 1:1 already: on whole pixels, its texture coordinates whole
+    // pixels as SDL reads them (it truncates), its size the picture's. Cutting it into
+    // parts changes no pixel there.
+    auto wholePixel = [](float v) { return v >= 0 && v - std::floor(v) <= 1e-4f; };
+    bool exact = p.gpu && p.rect && wholePixel(p.corners[0].x) && wholePixel(p.corners[0].y) && wholePixel(p.corners[2].x) &&
+                 wholePixel(p.corners[2].y) && wholePixel(p.uv[0].x * static_cast<float>(p.gpu->size.w)) &&
+                 wholePixel(p.uv[2].x * static_cast<float>(p.gpu->size.w)) &&
+                 wholePixel(p.uv[0].y * static_cast<float>(p.gpu->size.h)) &&
+                 wholePixel(p.uv[2].y * static_cast<float>(p.gpu->size.h));
+    if (p.gpu && p.rect && (p.gpu->resized || exact)) {
       // Drawn at the size its copy was made for: placed on whole pixels with texture
       // coordinates SDL turns back into those whole pixels, so that it is a plain copy.
       float sw = static_cast<float>(p.gpu->size.w), sh = static_cast<float>(p.gpu->size.h);
       int sx0 = static_cast<int>(std::lround(p.uv[0].x * sw)), sx1 = static_cast<int>(std::lround(p.uv[1].x * sw));
       int sy0 = static_cast<int>(std::lround(p.uv[0].y * sh)), sy1 = static_cast<int>(std::lround(p.uv[2].y * sh));
       float dw = p.corners[1].x - p.corners[0].x, dh = p.corners[3].y - p.corners[0].y;
-      if (sx1 > sx0 && sy1 > sy0 && std::abs(dw - static_cast<float>(sx1 - sx0)) <= 1.01f &&
-          std::abs(dh - static_cast<float>(sy1 - sy0)) <= 1.01f) {
+      float slack = exact ? 0.0f : 1.01f;
+      if (sx1 > sx0 && sy1 > sy0 && std::abs(dw - static_cast<float>(sx1 - sx0)) <= slack &&
+          std::abs(dh - static_cast<float>(sy1 - sy0)) <= slack) {
         auto at = [](int pixel, int size) {
           if (pixel <= 0) return 0.0f;
           if (pixel >= size) return 1.0f;

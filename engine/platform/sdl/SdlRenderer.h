@@ -18,8 +18,8 @@
 // a scaling every frame. A picture drawn steadily at another size (a stretched
 // background, the window resized) is made again at that size, a few a frame. A
 // picture that changes after its first upload (a car being painted) stays at its own
-// size. At the scales the art was made for nothing is resized: the pictures are the
-// same, pixel for pixel.
+// size. At a scale some of the art was made for (a scale of a picture seen) nothing is
+// resized: the pictures are the same, pixel for pixel.
 // Plain colour rectangles are fills, without blending when opaque; what an opaque
 // rectangle hides entirely (or the part of a plain fill it hides) is not drawn.
 // The last frame is kept as built, so it can be drawn again into a target texture
@@ -201,6 +201,7 @@ class SdlRenderer final {
   std::vector<std::uint64_t> resizeQueue_;
   float displayScale_ = 0;
   float displayScaleHint_ = 0;
+  std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
   int hidden_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame
 };

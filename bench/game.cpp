@@ -681,14 +681,15 @@ BENCHMARK(BM_WalkFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// With every simulated network filling, at 1920x1080: the walk's frames, and the
+// With every simulated network filling, at 1920x1080: the frames of the walk with ads, and the
 // frames an interstitial is on screen (a script that taps "play" on the main menu and
 // looks at the interstitial for three seconds; the frames from half a second after the
 // tap to three and a half).
 void BM_AdsFrames(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
-  fs::path walk = ZELK_SOURCE_DIR "/tests/scripts/game_walk.script";
+  // The walk through the game with its ads: the scripted test's (menu, interstitial, cars, a stage, the quit question).
+  fs::path walk = ZELK_SOURCE_DIR "/tests/scripts/ads.script";
   fs::path interstitial = g_scratch / "interstitial.script";
   // The script starts after the first frame: the tap's frames are 121 and 122.
   std::ofstream(interstitial) << "wait 2.0\ntap @Canvas/MainMenu/Button_Play\nwait 4.0\nquit\n";

@@ -38,6 +38,33 @@ void SdlRenderer::DropTurned(GpuTexture& gpu) {
   for (SDL_Texture* t : gpu.turned)
     if (t) SDL_DestroyTexture(t);
   gpu.turned.clear();
+  for (GpuTexture::Sized& s : gpu.sized) SDL_DestroyTexture(s.texture);
+  gpu.sized.clear();
+}
+
+SDL_Texture* SdlRenderer::SizedCopy(GpuTexture& gpu, Size size) {
+  auto found = std::find_if(gpu.sized.begin(), gpu.sized.end(), [&](auto& s) { return s.size == size; });
+  if (found != gpu.sized.end()) {
+    found->lastFrame = frame_;
+    return found->texture;
+  }
+  const Texture& texture = *gpu.source;
+  if (texture.released()) return nullptr;
+  // Room for it: the copy drawn longest ago goes, unless this frame drew it.
+  if (gpu.sized.size() >= kSizedCopies) {
+    auto oldest =
+        std::min_element(gpu.sized.begin(), gpu.sized.end(), [](auto& a, auto& b) { return a.lastFrame < b.lastFrame; });
+    if (oldest->lastFrame == frame_) return nullptr;
+    SDL_DestroyTexture(oldest->texture);
+    gpu.sized.erase(oldest);
+  }
+  SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size.w, size.h);
+  if (!made) return nullptr;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.w) * size.h);
+  PictureResize(texture.width(), texture.height(), size.w, size.h).RunAll(texture.pixels(), pixels.data(), size.w);
+  SDL_UpdateTexture(made, nullptr, pixels.data(), size.w * 4);
+  gpu.sized.push_back({size, made, frame_});
+  return made;
 }
 
 bool SdlRenderer::AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q) {
@@ -681,6 +708,21 @@ void SdlRenderer::EmitPieces() {
         part(cx1, cy0, sx1, cy1, SDL_BLENDMODE_BLEND);
         part(sx0, cy1, sx1, sy1, SDL_BLENDMODE_BLEND);
         continue;
+      }
+    }
+    if (p.gpu && p.gpu->resized && p.rect && p.gpu->source && p.gpu->source->width() <= kSizedMaxSide &&
+        p.gpu->source->height() <= kSizedMaxSide && p.uv[0] == glm::vec2(0, 0) && p.uv[2] == glm::vec2(1, 1)) {
+      // A small picture at a size of its own this frame: a copy at that size, 1:1.
+      Size size{static_cast<int>(std::lround(p.bounds.w)), static_cast<int>(std::lround(p.bounds.h))};
+      if (size.w > 0 && size.h > 0 && size.w <= 2 * kSizedMaxSide && size.h <= 2 * kSizedMaxSide) {
+        if (SDL_Texture* copy = SizedCopy(*p.gpu, size)) {
+          float x0 = std::round(p.bounds.x), y0 = std::round(p.bounds.y);
+          float x1 = x0 + static_cast<float>(size.w), y1 = y0 + static_cast<float>(size.h);
+          const glm::vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+          static const glm::vec2 kWhole[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+          AddQuad(copy, p.blend, corners, kWhole, c);
+          continue;
+        }
       }
     }
     AddQuad(p.texture, p.blend, p.corners, p.uv, c);

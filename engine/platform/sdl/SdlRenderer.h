@@ -56,6 +56,9 @@ class SdlRenderer final {
   // Pictures up to this many pixels are resized at once when first uploaded; larger
   // ones go up at their own size and are resized over the next frames.
   static constexpr long kResizeAtOnceBelow = 96 * 1024;
+  // Small pictures (up to this side) drawn at changing sizes keep this many sized copies.
+  static constexpr int kSizedMaxSide = 256;
+  static constexpr std::size_t kSizedCopies = 48;
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 
@@ -123,6 +126,14 @@ class SdlRenderer final {
     // The resize under way, a band of rows a frame, into `staging` (its ARGB words).
     std::unique_ptr<PictureResize> resize;
     std::vector<std::uint32_t> staging;
+    // A small resized picture drawn at changing sizes (a growing puff of smoke): copies
+    // at each whole-pixel size, the least recently drawn given back past kSizedCopies.
+    struct Sized {
+      Size size;
+      SDL_Texture* texture = nullptr;
+      long lastFrame = 0;
+    };
+    std::vector<Sized> sized;
   };
   // A quad or fill of the frame before it is batched: what hides what is decided on these.
   struct Piece {
@@ -180,6 +191,8 @@ class SdlRenderer final {
   bool AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q);
   SDL_Texture* TurnedCopy(GpuTexture& gpu, const Texture& texture, int step);
   static void DropTurned(GpuTexture& gpu);
+  // The picture's copy at `size` (made now if need be), or null.
+  SDL_Texture* SizedCopy(GpuTexture& gpu, Size size);
   void Execute() const;
   void Evict();
 

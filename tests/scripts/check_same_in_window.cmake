@@ -15,6 +15,8 @@ function(run_once name)
   set(command ${PROGRAM} --asset-root ${ASSETS} --scene ${SCENE} --script ${SCRIPT} --screenshot-dir ${OUT}/${name})
   if(name STREQUAL "window")
     unset(ENV{SDL_VIDEODRIVER})
+    # A sanitizer build checks leaks at exit: not those of the window's system libraries.
+    set(ENV{LSAN_OPTIONS} "suppressions=${CMAKE_CURRENT_LIST_DIR}/window_lsan.supp:print_suppressions=0")
     set(command ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${command})
   else()
     set(ENV{SDL_VIDEODRIVER} dummy)

@@ -30,6 +30,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(re
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_) {
     DropTurned(t);
+    DropSized(t, frame_ + 1);
     if (t.texture) SDL_DestroyTexture(t.texture);
   }
 }
@@ -38,8 +39,15 @@ void SdlRenderer::DropTurned(GpuTexture& gpu) {
   for (SDL_Texture* t : gpu.turned)
     if (t) SDL_DestroyTexture(t);
   gpu.turned.clear();
-  for (GpuTexture::Sized& s : gpu.sized) SDL_DestroyTexture(s.texture);
-  gpu.sized.clear();
+}
+
+void SdlRenderer::DropSized(GpuTexture& gpu, long drawnBefore) {
+  std::erase_if(gpu.sized, [&](GpuTexture::Sized& s) {
+    if (s.lastFrame >= drawnBefore) return false;
+    sizedPixels_ -= static_cast<long>(s.size.w) * s.size.h;
+    SDL_DestroyTexture(s.texture);
+    return true;
+  });
 }
 
 SDL_Texture* SdlRenderer::SizedCopy(GpuTexture& gpu, Size size) {
@@ -50,11 +58,15 @@ SDL_Texture* SdlRenderer::SizedCopy(GpuTexture& gpu, Size size) {
   }
   const Texture& texture = *gpu.source;
   if (texture.released()) return nullptr;
-  // Room for it: the copy drawn longest ago goes, unless this frame drew it.
+  // Room for it: the copy drawn longest ago goes, unless this frame drew it; and all
+  // such copies together stay within their budget (past it, pictures are scaled).
+  long area = static_cast<long>(size.w) * size.h;
+  if (sizedPixels_ + area > kSizedBudgetPixels) return nullptr;
   if (gpu.sized.size() >= kSizedCopies) {
     auto oldest =
         std::min_element(gpu.sized.begin(), gpu.sized.end(), [](auto& a, auto& b) { return a.lastFrame < b.lastFrame; });
     if (oldest->lastFrame == frame_) return nullptr;
+    sizedPixels_ -= static_cast<long>(oldest->size.w) * oldest->size.h;
     SDL_DestroyTexture(oldest->texture);
     gpu.sized.erase(oldest);
   }
@@ -64,6 +76,7 @@ SDL_Texture* SdlRenderer::SizedCopy(GpuTexture& gpu, Size size) {
   PictureResize(texture.width(), texture.height(), size.w, size.h).RunAll(texture.pixels(), pixels.data(), size.w);
   SDL_UpdateTexture(made, nullptr, pixels.data(), size.w * 4);
   gpu.sized.push_back({size, made, frame_});
+  sizedPixels_ += area;
   return made;
 }
 
@@ -492,8 +505,8 @@ void SdlRenderer::ResizeWaiting() {
       gpu.queued = false;
       gpu.resize.reset();
       gpu.staging = {};
-      if (live && std::exchange(gpu.redecoded, false) && Big(*gpu.source))
-        gpu.released = gpu.source->ReleasePixels() || gpu.released;
+      gpu.redecoded = false;
+      if (live && Big(*gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
     }
     const Texture& texture = *gpu.source;
@@ -862,11 +875,14 @@ void SdlRenderer::Evict() {
     GpuTexture& gpu = it->second;
     // A picture that ended goes at once; one that lives only here stays while it lives.
     bool ended = gpu.alive.expired();
+    // Sized copies not drawn for a second go (a puff of smoke passes).
+    if (!gpu.sized.empty()) DropSized(gpu, ended ? frame_ + 1 : frame_ - kSizedKeepFrames);
     if (!ended && (gpu.released || frame_ - gpu.lastFrame <= kEvictAfterFrames)) {
       ++it;
       continue;
     }
     DropTurned(gpu);
+    DropSized(gpu, frame_ + 1);
     if (gpu.texture) SDL_DestroyTexture(gpu.texture);
     it = textures_.erase(it);
   }

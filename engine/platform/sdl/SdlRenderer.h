@@ -59,6 +59,8 @@ class SdlRenderer final {
   // Small pictures (up to this side) drawn at changing sizes keep this many sized copies.
   static constexpr int kSizedMaxSide = 256;
   static constexpr std::size_t kSizedCopies = 48;
+  static constexpr long kSizedBudgetPixels = 2 * 1024 * 1024;
+  static constexpr long kSizedKeepFrames = 60;
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 
@@ -191,6 +193,8 @@ class SdlRenderer final {
   bool AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q);
   SDL_Texture* TurnedCopy(GpuTexture& gpu, const Texture& texture, int step);
   static void DropTurned(GpuTexture& gpu);
+  // Gives back the sized copies last drawn before that frame.
+  void DropSized(GpuTexture& gpu, long drawnBefore);
   // The picture's copy at `size` (made now if need be), or null.
   SDL_Texture* SizedCopy(GpuTexture& gpu, Size size);
   void Execute() const;
@@ -214,6 +218,7 @@ class SdlRenderer final {
   std::vector<std::uint64_t> resizeQueue_;
   float displayScale_ = 0;
   float displayScaleHint_ = 0;
+  long sizedPixels_ = 0;  // of all sized copies
   std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
   int hidden_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame

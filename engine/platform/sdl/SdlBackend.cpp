@@ -257,6 +257,7 @@ float SdlBackend::displayScale() const { return impl_->draw.displayScale(); }
 void SdlBackend::SetDisplayScaleHint(float scale) { impl_->draw.SetDisplayScaleHint(scale); }
 std::size_t SdlBackend::resizedTextures() const { return impl_->draw.resizedTextures(); }
 std::size_t SdlBackend::waitingResizes() const { return impl_->draw.waitingResizes(); }
+long long SdlBackend::textureBytes() const { return impl_->draw.textureBytes(); }
 int SdlBackend::hiddenLastFrame() const { return impl_->draw.hiddenLastFrame(); }
 
 }  // namespace engine

@@ -86,6 +86,8 @@ class SdlBackend final : public Backend {
   // Pictures whose copy is resized to the size they show, and those waiting for it.
   std::size_t resizedTextures() const;
   std::size_t waitingResizes() const;
+  // Bytes of the renderer's copies of pictures.
+  long long textureBytes() const;
   // Quads the last frame left out, hidden under something opaque.
   int hiddenLastFrame() const;
 

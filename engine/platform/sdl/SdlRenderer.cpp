@@ -57,7 +57,6 @@ SDL_Texture* SdlRenderer::SizedCopy(GpuTexture& gpu, Size size) {
     return found->texture;
   }
   const Texture& texture = *gpu.source;
-  if (texture.released()) return nullptr;
   // Room for it: the copy drawn longest ago goes, unless this frame drew it; and all
   // such copies together stay within their budget (past it, pictures are scaled).
   long area = static_cast<long>(size.w) * size.h;
@@ -248,12 +247,16 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
   if (!region.Empty()) Upload(gpu, texture, region, region == whole);
   gpu.version = texture.version();
   // A picture still to be resized keeps its pixels until it is.
-  if (region == whole && !gpu.queued && Big(texture)) gpu.released = texture.ReleasePixels() || gpu.released;
+  if (region == whole && !gpu.queued && Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   return &gpu;
 }
 
-bool SdlRenderer::Big(const Texture& texture) {
-  return static_cast<long>(texture.width()) * texture.height() >= kReleaseFromPixels && texture.width() > kTurnedMaxSide;
+bool SdlRenderer::Releasable(const GpuTexture& gpu, const Texture& texture) {
+  // A resized copy never needs the picture's own pixels to be drawn: those go whatever
+  // their size (at a large window they weigh as much as the copies). Small pictures
+  // keep theirs for turned copies.
+  if (texture.width() <= kTurnedMaxSide) return false;
+  return gpu.resized || static_cast<long>(texture.width()) * texture.height() >= kReleaseFromPixels;
 }
 
 void SdlRenderer::Queue(std::uint64_t id, GpuTexture& gpu, Size size) {
@@ -506,7 +509,7 @@ void SdlRenderer::ResizeWaiting() {
       gpu.resize.reset();
       gpu.staging = {};
       gpu.redecoded = false;
-      if (live && Big(*gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
+      if (live && Releasable(gpu, *gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
     }
     const Texture& texture = *gpu.source;
@@ -543,9 +546,21 @@ void SdlRenderer::ResizeWaiting() {
     }
     gpu.staging = {};
     gpu.redecoded = false;
-    if (Big(texture)) gpu.released = texture.ReleasePixels() || gpu.released;
+    if (Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   }
   resizeQueue_.erase(resizeQueue_.begin(), resizeQueue_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+std::int64_t SdlRenderer::textureBytes() const {
+  std::int64_t bytes = 0;
+  for (const auto& [id, t] : textures_) {
+    if (t.texture) bytes += std::int64_t{4} * t.size.w * t.size.h;
+    for (SDL_Texture* turned : t.turned)
+      if (turned) bytes += std::int64_t{4} * t.turnedSide * t.turnedSide;
+    for (const GpuTexture::Sized& sized : t.sized) bytes += std::int64_t{4} * sized.size.w * sized.size.h;
+    bytes += static_cast<std::int64_t>(t.staging.size() * sizeof(std::uint32_t));
+  }
+  return bytes;
 }
 
 std::size_t SdlRenderer::resizedTextures() const {
@@ -873,11 +888,14 @@ void SdlRenderer::Execute() const {
 void SdlRenderer::Evict() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     GpuTexture& gpu = it->second;
-    // A picture that ended goes at once; one that lives only here stays while it lives.
+    // A picture that ended goes at once.
     bool ended = gpu.alive.expired();
     // Sized copies not drawn for a second go (a puff of smoke passes).
     if (!gpu.sized.empty()) DropSized(gpu, ended ? frame_ + 1 : frame_ - kSizedKeepFrames);
-    if (!ended && (gpu.released || frame_ - gpu.lastFrame <= kEvictAfterFrames)) {
+    // A large picture that lives only here stays while it lives (decoding it again
+    // would cost a frame); a small one goes as any other and is decoded again if drawn.
+    bool only = gpu.released && static_cast<long>(gpu.size.w) * gpu.size.h >= kReleaseFromPixels;
+    if (!ended && (only || frame_ - gpu.lastFrame <= kEvictAfterFrames)) {
       ++it;
       continue;
     }

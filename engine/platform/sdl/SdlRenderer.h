@@ -88,6 +88,8 @@ class SdlRenderer final {
   // Pictures whose copy here is resized, and those waiting to be made at a new size.
   std::size_t resizedTextures() const;
   std::size_t waitingResizes() const { return resizeQueue_.size(); }
+  // Bytes of all the copies held here (pictures, turned and sized copies).
+  std::int64_t textureBytes() const;
   // Quads and fills the last frame left out because something opaque hid them.
   int hiddenLastFrame() const { return hidden_; }
 
@@ -181,7 +183,8 @@ class SdlRenderer final {
   void TrackSizes();
   void ResizeWaiting();
   void Queue(std::uint64_t id, GpuTexture& gpu, Size size);
-  static bool Big(const Texture& texture);
+  // The picture's own pixels may be given back once its copy here is up.
+  static bool Releasable(const GpuTexture& gpu, const Texture& texture);
   void HideCovered();
   void AddPiece(SDL_Texture* texture, GpuTexture* gpu, SDL_BlendMode blend, const glm::vec2 corners[4], const glm::vec2 uv[4],
                 Color color);
@@ -218,7 +221,7 @@ class SdlRenderer final {
   std::vector<std::uint64_t> resizeQueue_;
   float displayScale_ = 0;
   float displayScaleHint_ = 0;
-  long sizedPixels_ = 0;  // of all sized copies
+  long sizedPixels_ = 0;          // of all sized copies
   std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
   int hidden_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame

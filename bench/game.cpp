@@ -441,6 +441,7 @@ void BM_MemoryTwentyCars(benchmark::State& state) {
     state.counters["rss_after_12_MiB"] = after[11];
     state.counters["rss_after_20_MiB"] = after[19];
     state.counters["textures_after_20_MiB"] = static_cast<double>(sdl->textureBytes()) / (1024 * 1024);
+    state.counters["resizes_waiting_after_20"] = static_cast<double>(sdl->waitingResizes());
     state.counters["rss_max_MiB"] = *std::max_element(after.begin(), after.end());
     state.counters["growth_from_12th_MiB"] = after[19] - after[11];
     state.counters["peak_MiB"] = ReadMemory().peak;

@@ -60,7 +60,8 @@ SDL_Texture* SdlRenderer::SizedCopy(GpuTexture& gpu, Size size) {
   // Room for it: the copy drawn longest ago goes, unless this frame drew it; and all
   // such copies together stay within their budget (past it, pictures are scaled).
   long area = static_cast<long>(size.w) * size.h;
-  if (sizedPixels_ + area > kSizedBudgetPixels) return nullptr;
+  if (sizedPixels_ + area > kSizedBudgetPixels || sizedMadeThisFrame_ >= kSizedPerFrame) return nullptr;
+  ++sizedMadeThisFrame_;
   if (gpu.sized.size() >= kSizedCopies) {
     auto oldest =
         std::min_element(gpu.sized.begin(), gpu.sized.end(), [](auto& a, auto& b) { return a.lastFrame < b.lastFrame; });
@@ -769,6 +770,7 @@ void SdlRenderer::Draw(const DrawList& list) {
   pieces_.clear();
   pieceClips_.clear();
   fillParts_.clear();
+  sizedMadeThisFrame_ = 0;
   // Pictures waiting to be made at a new size, before anything of this frame uses them.
   ResizeWaiting();
   LearnDisplayScale(list);

@@ -61,6 +61,8 @@ class SdlRenderer final {
   static constexpr std::size_t kSizedCopies = 48;
   static constexpr long kSizedBudgetPixels = 2 * 1024 * 1024;
   static constexpr long kSizedKeepFrames = 60;
+  // At most this many are made a frame (the others are drawn scaled meanwhile).
+  static constexpr int kSizedPerFrame = 4;
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 
@@ -221,7 +223,8 @@ class SdlRenderer final {
   std::vector<std::uint64_t> resizeQueue_;
   float displayScale_ = 0;
   float displayScaleHint_ = 0;
-  long sizedPixels_ = 0;          // of all sized copies
+  long sizedPixels_ = 0;  // of all sized copies
+  int sizedMadeThisFrame_ = 0;
   std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
   int hidden_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame

@@ -18,6 +18,7 @@
 #include "engine/platform/OpenPrefsStore.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/testing/Script.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
 #include "plugin/DesktopPlugin.h"
@@ -186,11 +187,16 @@ int Run(const app::Options& o, app::Startup start, std::chrono::steady_clock::ti
   zelkplugin::Register(engine);
   app::ConnectAdsSdk(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
+  // A scripted run's calendar moves with its fixed steps, from the time it started.
+  if (scripted) engine.SetWallClock(std::make_shared<engine::SteppedWallClock>(engine::SteppedWallClock::FromSystem()));
   engine.resources().SetRoot(start.assetRoot);
   // Art rasterised for the window's size (as it opens) where the asset tree has it.
   engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(sdl.ScreenSize().y));
   // The app's icon, made from the logo by the asset pipeline (the desktop's own icon too).
   sdl.SetIcon((engine.resources().root() / "Icons" / "carfix_128.png").string());
+  // The canvas's scale for that window, so the first page's pictures are made at the
+  // size they show before the first frame (the draws tell the renderer from then on).
+  sdl.SetDisplayScaleHint(engine::Canvas::FitReferenceScale(sdl.ScreenSize()));
   app::RegisterScenes(engine);
   if (timed) engine.scenes().sceneLoaded += [&](engine::Scene& scene) { frameStats.MarkScene(scene.buildIndex()); };
   engine.scenes().LoadScene(o.scene);

@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@
 #include "game/repair/QuestManager.h"
 #include "game/shell/AppManager.h"
 #include "game/shell/StateManager.h"
+#include "game/shell/UiManager.h"
 #include "game/tools/CarDnoHandle.h"
 #include "game/tools/CarHandle.h"
 
@@ -132,6 +134,8 @@ struct Game {
     engine.Module<engine::EventSystem>();
     engine.Module<engine::SceneRenderer>();
     engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(backend.ScreenSize().y));
+    if (auto* sdl = dynamic_cast<engine::SdlBackend*>(&backend))
+      sdl->SetDisplayScaleHint(static_cast<float>(backend.ScreenSize().y) / 720);
     engine.SetRandom(std::make_unique<engine::DefaultRandom>(1));
     engine.scenes().Register(kGameScene, "Game", ZelkProject::BuildGameScene);
   }
@@ -303,16 +307,22 @@ fs::path Carfix(benchmark::State& state) {
 // its output dropped and its errors kept in a file for the message of a failed run.
 class Program {
  public:
-  Program(const fs::path& carfix, std::vector<std::string> options) : errors_(benchsupport::Scratch() / "carfix_stderr.txt") {
+  // `fills`: the plugin's fill file of the build ("all_fail.json": no ad); `display`: an
+  // X display to open the window on instead of the dummy video driver.
+  Program(const fs::path& carfix, std::vector<std::string> options, const std::string& fills = "all_fail.json",
+          const std::string& display = "")
+      : errors_(benchsupport::Scratch() / "carfix_stderr.txt") {
     args_ = {carfix.string(), "--asset-root", (carfix.parent_path().parent_path() / "assets").string(), "--data-dir",
              (benchsupport::Scratch() / "data").string()};
     args_.insert(args_.end(), options.begin(), options.end());
     // As the scripted tests run it: the desktop plugin fills no ad, so no ad covers a page.
-    fs::path fills = carfix.parent_path().parent_path() / "plugin" / "fills" / "all_fail.json";
-    env_ = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ZELK_PLUGIN_FILLS=" + fills.string()};
+    fs::path fillFile = carfix.parent_path().parent_path() / "plugin" / "fills" / fills;
+    env_ = {"SDL_AUDIODRIVER=dummy", "ZELK_PLUGIN_FILLS=" + fillFile.string()};
+    env_.push_back(display.empty() ? "SDL_VIDEODRIVER=dummy" : "DISPLAY=" + display);
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
-      if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0 && v.rfind("ZELK_PLUGIN_FILLS=", 0) != 0)
+      if (v.rfind("SDL_VIDEODRIVER=", 0) != 0 && v.rfind("SDL_AUDIODRIVER=", 0) != 0 && v.rfind("ZELK_PLUGIN_FILLS=", 0) != 0 &&
+          v.rfind("DISPLAY=", 0) != 0)
         env_.push_back(v);
     }
     posix_spawn_file_actions_init(&files_);
@@ -397,15 +407,16 @@ FrameStats ReadFrameStats(const fs::path& file) {
 double MonotonicMs(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
 
 // Twenty cars played through all their stages one after the other in one process
-// (CAR_1 to CAR_12, then CAR_1 to CAR_8 again) on the SDL software backend, as a
-// child plays a long sitting. The resident memory is read at the car selection after
+// (CAR_1 to CAR_12, then CAR_1 to CAR_8 again) on the SDL software backend at the
+// window size of the arguments, as a child plays a long sitting. The resident memory is read at the car selection after
 // each car; "growth_from_12th" is how much it rose from the 12th car to the 20th.
 void BM_MemoryTwentyCars(benchmark::State& state) {
   if (AssetsMissing(state)) return;
   for (auto _ : state) {
     malloc_trim(0);
     double start = ReadMemory().rss;
-    auto sdl = MakeSdl(1280, 720);
+    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    auto sdl = MakeSdl(width, height);
     auto game = std::make_unique<Game>(*sdl);
     game->Load();
     game->Frame();
@@ -429,13 +440,22 @@ void BM_MemoryTwentyCars(benchmark::State& state) {
     state.counters["rss_after_1_MiB"] = after[0];
     state.counters["rss_after_12_MiB"] = after[11];
     state.counters["rss_after_20_MiB"] = after[19];
+    state.counters["textures_after_20_MiB"] = static_cast<double>(sdl->textureBytes()) / (1024 * 1024);
+    state.counters["resizes_waiting_after_20"] = static_cast<double>(sdl->waitingResizes());
     state.counters["rss_max_MiB"] = *std::max_element(after.begin(), after.end());
     state.counters["growth_from_12th_MiB"] = after[19] - after[11];
     state.counters["peak_MiB"] = ReadMemory().peak;
   }
-  state.SetLabel("SDL software 1280x720, 20 cars through all stages");
+  state.SetLabel("SDL software " + std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) +
+                 ", 20 cars through all stages");
 }
-BENCHMARK(BM_MemoryTwentyCars)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemoryTwentyCars)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The real program, from posix_spawn to its exit, with a script that quits after the
 // first frame (which shows the main menu); and from posix_spawn to the end of that
@@ -555,55 +575,332 @@ void BM_StartThroughLogo(benchmark::State& state) {
 }
 BENCHMARK(BM_StartThroughLogo)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The walk through the game the scripted test plays, in the real program on the
-// software renderer: every frame's length as the program measured it. Arg: the
-// window height (the width is 16:9 of it). The script's pixel checks are laid out
-// for 1280x720; at other sizes they are expected to fail (exit status 4), anything
-// else is a failed run. The "cpu_" figures are the same of the processor time the
-// program's main thread spent in each frame: on a machine busy with other work they
-// tell the program's own cost when the frame lengths cannot.
+// The program to compare with, side by side: another build's carfix (the one before a
+// change) named by ZELK_BENCH_BASELINE, or none.
+fs::path Baseline() {
+  const char* b = std::getenv("ZELK_BENCH_BASELINE");
+  return b && *b ? fs::path(b) : fs::path();
+}
+
+// Percentiles of frame lengths, as counters named with `prefix`.
+void ReportFrames(benchmark::State& state, std::vector<double> ms, const std::string& prefix) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
+  state.counters[prefix + "p50_ms"] = at(0.5);
+  state.counters[prefix + "p90_ms"] = at(0.9);
+  state.counters[prefix + "p99_ms"] = at(0.99);
+  state.counters[prefix + "max_ms"] = ms.back();
+  state.counters[prefix + "over_16.7ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), kFrameMs));
+  state.counters[prefix + "over_33ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 2 * kFrameMs));
+}
+
+double Mean(const std::vector<double>& v) {
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+// Runs a script in a program to its end and returns its frame stats; empty (and the
+// benchmark skipped) when the run failed. The script's pixel checks are laid out for
+// 1280x720: at other sizes they are expected to fail (exit status 4).
+FrameStats RunScripted(benchmark::State& state, const fs::path& carfix, const fs::path& script, int width, int height,
+                       const std::string& fills = "all_fail.json") {
+  fs::path stats = benchsupport::Scratch() / "scripted_frames.txt";
+  std::error_code ec;
+  fs::remove(stats, ec);
+  Program program(carfix,
+                  {"--scene", std::to_string(kGameScene), "--script", script.string(), "--screenshot-dir",
+                   (benchsupport::Scratch() / "scripted_shots").string(), "--width", std::to_string(width), "--height",
+                   std::to_string(height), "--frame-stats", stats.string()},
+                  fills);
+  pid_t pid = program.Start(state);
+  if (!pid) return {};
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  bool pixelsOff = (width != 1280 || height != 720) && WIFEXITED(status) && WEXITSTATUS(status) == 4;
+  if (!pixelsOff && !program.EndedCleanly(state, status)) return {};
+  FrameStats frames = ReadFrameStats(stats);
+  if (frames.lengthMs.empty()) state.SkipWithError("carfix wrote no frame stats");
+  return frames;
+}
+
+// The cost of a frame per million pixels at 1280x720 (set by its run, which comes first).
+double g_walkCost720 = 0, g_baselineWalkCost720 = 0;
+
+// The walk through the game the scripted test plays (main menu, a car through its
+// three stages, the finish), in the real program on the software renderer at the
+// window size of the arguments: every frame's length as the program measured it, and
+// the cost of a frame per million pixels (its mean length over the pixels), beside
+// 1280x720's (the reference, run first). The "cpu_" figures are the same of the
+// processor time the program's main thread spent in each frame: on a machine busy
+// with other work they tell the program's own cost when the frame lengths cannot.
+// With ZELK_BENCH_BASELINE the other program walks too, each size right after this
+// one, and its figures come as "base_".
 void BM_WalkFrames(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
-  int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
-  fs::path stats = benchsupport::Scratch() / "walk_frames.txt";
-  Program program(carfix, {"--scene", std::to_string(kGameScene), "--script", ZELK_SOURCE_DIR "/tests/scripts/game_walk.script",
-                           "--screenshot-dir", (benchsupport::Scratch() / "walk_shots").string(), "--width",
-                           std::to_string(width), "--height", std::to_string(height), "--frame-stats", stats.string()});
-  std::vector<double> all, cpu;
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  fs::path script = ZELK_SOURCE_DIR "/tests/scripts/game_walk.script";
+  fs::path baseline = Baseline();
+  std::vector<double> all, cpu, baseAll, baseCpu;
   for (auto _ : state) {
-    pid_t pid = program.Start(state);
-    if (!pid) return;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    bool pixelsOff = height != 720 && WIFEXITED(status) && WEXITSTATUS(status) == 4;
-    if (!pixelsOff && !program.EndedCleanly(state, status)) return;
-    FrameStats frames = ReadFrameStats(stats);
+    FrameStats frames = RunScripted(state, carfix, script, width, height);
+    if (frames.lengthMs.empty()) return;
     all.insert(all.end(), frames.lengthMs.begin(), frames.lengthMs.end());
     cpu.insert(cpu.end(), frames.cpuMs.begin(), frames.cpuMs.end());
     state.SetIterationTime(std::accumulate(frames.lengthMs.begin(), frames.lengthMs.end(), 0.0) / 1000);
+    if (!baseline.empty()) {
+      FrameStats before = RunScripted(state, baseline, script, width, height);
+      if (before.lengthMs.empty()) return;
+      baseAll.insert(baseAll.end(), before.lengthMs.begin(), before.lengthMs.end());
+      baseCpu.insert(baseCpu.end(), before.cpuMs.begin(), before.cpuMs.end());
+    }
   }
-  if (all.empty()) {
-    state.SkipWithError("carfix wrote no frame stats");
+  double megapixels = static_cast<double>(width) * height / 1e6;
+  state.counters["frames"] = static_cast<double>(all.size());
+  ReportFrames(state, all, "");
+  ReportFrames(state, cpu, "cpu_");
+  double cost = Mean(all) / megapixels;
+  if (width == 1280 && height == 720) g_walkCost720 = cost;
+  state.counters["ms_per_Mpx"] = cost;
+  if (g_walkCost720 > 0) state.counters["Mpx_cost_vs_720p"] = cost / g_walkCost720;
+  if (!baseAll.empty()) {
+    ReportFrames(state, baseAll, "base_");
+    double baseCost = Mean(baseAll) / megapixels;
+    if (width == 1280 && height == 720) g_baselineWalkCost720 = baseCost;
+    state.counters["base_ms_per_Mpx"] = baseCost;
+    if (g_baselineWalkCost720 > 0) state.counters["base_Mpx_cost_vs_720p"] = baseCost / g_baselineWalkCost720;
+    state.counters["p90_vs_base"] = state.counters["p90_ms"] / std::max(1e-9, static_cast<double>(state.counters["base_p90_ms"]));
+  }
+  state.SetLabel("game_walk.script, software renderer " + std::to_string(width) + "x" + std::to_string(height) +
+                 (baseline.empty() ? "" : ", then the baseline"));
+}
+// 1280x720 first: the others' per-pixel cost is given beside its.
+BENCHMARK(BM_WalkFrames)
+    ->Args({1280, 720})
+    ->Args({1024, 768})
+    ->Args({1280, 800})
+    ->Args({1440, 810})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Args({1000, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// With every simulated network filling, at 1920x1080: the frames of the walk with ads, and the
+// frames an interstitial is on screen (a script that taps "play" on the main menu and
+// looks at the interstitial for three seconds; the frames from half a second after the
+// tap to three and a half).
+void BM_AdsFrames(benchmark::State& state) {
+  fs::path carfix = Carfix(state);
+  if (carfix.empty()) return;
+  // The walk through the game with its ads: the scripted test's (menu, interstitial, cars, a stage, the quit question).
+  fs::path walk = ZELK_SOURCE_DIR "/tests/scripts/ads.script";
+  fs::path interstitial = benchsupport::Scratch() / "interstitial.script";
+  // The script starts after the first frame: the tap's frames are 121 and 122.
+  std::ofstream(interstitial) << "wait 2.0\ntap @Canvas/MainMenu/Button_Play\nwait 4.0\nquit\n";
+  constexpr std::size_t kShownFrom = 1 + 120 + 2 + 30, kShownTo = kShownFrom + 180;
+  fs::path baseline = Baseline();
+  std::vector<fs::path> programs = {carfix};
+  if (!baseline.empty()) programs.push_back(baseline);
+  std::vector<std::vector<double>> walkMs(programs.size()), shownMs(programs.size());
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      FrameStats w = RunScripted(state, programs[p], walk, 1920, 1080, "all_fill.json");
+      FrameStats i = RunScripted(state, programs[p], interstitial, 1920, 1080, "all_fill.json");
+      if (w.lengthMs.empty() || i.lengthMs.size() < kShownTo) {
+        if (!i.lengthMs.empty()) state.SkipWithError("the interstitial script ended early");
+        return;
+      }
+      walkMs[p].insert(walkMs[p].end(), w.lengthMs.begin(), w.lengthMs.end());
+      shownMs[p].insert(shownMs[p].end(), i.lengthMs.begin() + kShownFrom, i.lengthMs.begin() + kShownTo);
+      if (p == 0) state.SetIterationTime(std::accumulate(w.lengthMs.begin(), w.lengthMs.end(), 0.0) / 1000);
+    }
+  }
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    std::string prefix = p == 0 ? "" : "base_";
+    ReportFrames(state, walkMs[p], prefix + "walk_");
+    ReportFrames(state, shownMs[p], prefix + "interstitial_");
+  }
+  state.SetLabel("all_fill.json, software renderer 1920x1080" + std::string(baseline.empty() ? "" : ", then the baseline"));
+}
+BENCHMARK(BM_AdsFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A virtual X server of its own (Xvfb on the first free display it finds), for as
+// long as it lives; ok() is false when there is none to start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addclose(&files, fds[0]);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int rc = posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(fds[1]);
+    if (rc != 0) {
+      pid_ = 0;
+      close(fds[0]);
+      return;
+    }
+    // Xvfb writes its display number once it is ready.
+    char number[16] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n > 0) display_ = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+// Processor seconds a process has used (user and system, all its threads), and its threads.
+struct Cpu {
+  double seconds = 0;
+  int threads = 0;
+};
+Cpu ReadCpu(pid_t pid) {
+  Cpu c;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15, threads 20.
+  std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return c;
+  std::istringstream rest(text.substr(close + 2));
+  std::vector<std::string> f((std::istream_iterator<std::string>(rest)), std::istream_iterator<std::string>());
+  if (f.size() < 18) return c;
+  double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  c.seconds = (std::stod(f[11]) + std::stod(f[12])) / tick;
+  c.threads = std::stoi(f[17]);
+  return c;
+}
+
+// The main menu left alone in a window of a virtual X server (1920x1080), drawn with
+// the software renderer in real time: the processor the program uses (per cent of one
+// processor) over five seconds, after three to settle, and its threads. With
+// ZELK_BENCH_BASELINE the other program is measured the same way right after.
+void BM_IdleMenuWindowCpu(benchmark::State& state) {
+  fs::path carfix = Carfix(state);
+  if (carfix.empty()) return;
+  VirtualDisplay x(1920, 1080);
+  if (!x.ok()) {
+    state.SkipWithError("no Xvfb to open a window on");
     return;
   }
-  auto report = [&](std::vector<double>& ms, const std::string& prefix) {
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };
-    state.counters[prefix + "p50_ms"] = at(0.5);
-    state.counters[prefix + "p90_ms"] = at(0.9);
-    state.counters[prefix + "p99_ms"] = at(0.99);
-    state.counters[prefix + "max_ms"] = ms.back();
-    state.counters[prefix + "over_16.7ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), kFrameMs));
-    state.counters[prefix + "over_33ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 2 * kFrameMs));
-  };
-  state.counters["frames"] = static_cast<double>(all.size());
-  report(all, "");
-  report(cpu, "cpu_");
-  state.SetLabel("carfix --script game_walk.script, software renderer " + std::to_string(width) + "x" + std::to_string(height));
+  fs::path baseline = Baseline();
+  std::vector<fs::path> programs = {carfix};
+  if (!baseline.empty()) programs.push_back(baseline);
+  std::vector<double> percent(programs.size());
+  std::vector<int> threads(programs.size());
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      Program program(programs[p], {"--software", "--scene", std::to_string(kGameScene), "--width", "1920", "--height", "1080"},
+                      "all_fail.json", x.display());
+      pid_t pid = program.Start(state);
+      if (!pid) return;
+      usleep(3'000'000);
+      Cpu from = ReadCpu(pid);
+      auto start = Clock::now();
+      usleep(5'000'000);
+      Cpu to = ReadCpu(pid);
+      double wall = Seconds(start);
+      kill(pid, SIGTERM);
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (!program.EndedCleanly(state, status)) return;
+      percent[p] = 100 * (to.seconds - from.seconds) / wall;
+      threads[p] = to.threads;
+      if (p == 0) state.SetIterationTime(wall);
+    }
+  }
+  state.counters["cpu_%"] = percent[0];
+  state.counters["threads"] = threads[0];
+  if (programs.size() > 1) {
+    state.counters["base_cpu_%"] = percent[1];
+    state.counters["base_threads"] = threads[1];
+  }
+  state.SetLabel("carfix --software, main menu, Xvfb 1920x1080" + std::string(baseline.empty() ? "" : ", then the baseline"));
 }
-BENCHMARK(BM_WalkFrames)->Arg(720)->Arg(1080)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_IdleMenuWindowCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The wire screen open over CAR_1's underside, on the SDL software backend at the
+// window size of the arguments: one frame (Tick + Render) once its grow animation is
+// over, as the child mends the wires.
+void BM_FrameWireScreen(benchmark::State& state) {
+  if (AssetsMissing(state)) return;
+  int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  auto sdl = MakeSdl(width, height);
+  auto game = std::make_unique<Game>(*sdl);
+  game->Load();
+  game->Frame();
+  using Stage = Enumerators::StateRepair;
+  auto& quests = AppManager::QuestManager();
+  if (!game->PlayToStageOne(Enumerators::Level::CAR_1)) {
+    state.SkipWithError("CAR_1 did not reach stage one after its drive-in");
+    return;
+  }
+  for (auto& [tool, spots] : game->Car()->RepairsFirst())
+    for (auto& spot : spots) {
+      spot->SetIsRepair(true);
+      spot->Quest()->Complicting();
+      quests.CheckComplictQuest(Stage::First, std::string(Enumerators::Name(spot->_tools)));
+    }
+  game->Frame();
+  if (!game->Click("Canvas/GamePage/Button_Next/Button_Next") ||
+      !game->FramesUntil([&] { return game->InStage(Stage::Second); }, 5)) {
+    state.SkipWithError("stage two was not reached");
+    return;
+  }
+  for (int i = 0; i < 60; ++i) game->Frame();
+  AppManager::UiManager().ShowPopup(Enumerators::Popup::DISPLAY_SCAN_POPUP);
+  for (int i = 0; i < 120; ++i) game->Frame();
+  engine::GameObject* screen = game->engine.Find("CanvasPopup/ScanDisplay_Popup");
+  if (!screen || !screen->activeInHierarchy()) {
+    state.SkipWithError("the wire screen did not open");
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    game->Frame();
+    ms.push_back(Seconds(start) * 1000);
+  }
+  if (game->engine.errorCount() > 0) {
+    state.SkipWithError("components raised errors");
+    return;
+  }
+  ReportFrames(state, ms, "");
+  state.counters["hidden_quads"] = sdl->hiddenLastFrame();
+  state.SetLabel("SDL software " + std::to_string(width) + "x" + std::to_string(height));
+}
+BENCHMARK(BM_FrameWireScreen)
+    ->Args({1920, 1080})
+    ->Args({1280, 720})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // In process: backend, engine, the game scene's load and its first rendered frame
 // (the time measured), then the teardown (a counter). Arg 0: null backend; 1: SDL

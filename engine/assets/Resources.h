@@ -112,9 +112,10 @@ class Resources final : public EngineModule {
   void SetPictureScale(float scale);
   float pictureScale() const { return pictureScale_; }
   // The scale for a screen of that height (pixels): the art is built at 1 and 1.5
-  // (the asset build's ZELK_ART_VARIANTS), so 1.5 from 900 pixels up (1080p and more:
-  // art made for 1080p stretches less than reference art would).
-  static float PictureScaleFor(int screenHeight) { return screenHeight >= 900 ? 1.5f : 1.0f; }
+  // (the asset build's ZELK_ART_VARIANTS), and the nearest variant at least as large
+  // as the screen is chosen (the largest above 1080p): the renderer brings a picture
+  // down to the size it is drawn with less loss than it could bring one up.
+  static float PictureScaleFor(int screenHeight) { return screenHeight > 720 ? 1.5f : 1.0f; }
   // The files of pictures whose pixels could not be had when first used (a file cut
   // short after its header, one gone since): each is drawn clear and logged, and a
   // scripted run fails on them.

@@ -97,6 +97,7 @@ void Engine::CollectComponents(GameObject& o, std::vector<Component*>& out) {
 void Engine::Tick(float realDelta) {
   tickStarted_ = std::chrono::steady_clock::now();
   time_.BeginFrame(realDelta);
+  wallClock_->Advance(realDelta);
   input_.BeginFrame();
   frameEvents_.clear();
   backend_.PollEvents(frameEvents_);

@@ -24,6 +24,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Prefs.h"
@@ -58,6 +59,10 @@ class Engine final {
   // The asset loader (engine/assets), the same as Module<Resources>().
   Resources& resources();
   void SetRandom(std::unique_ptr<Random> random) { random_ = std::move(random); }
+  // The calendar clock (the system's unless a scripted run steps one of its own); it
+  // is told every frame's real length. Shared: what reads the time may outlive a frame.
+  const std::shared_ptr<WallClock>& wallClock() const { return wallClock_; }
+  void SetWallClock(std::shared_ptr<WallClock> clock) { wallClock_ = std::move(clock); }
   void SetPrefs(std::unique_ptr<Prefs> prefs) {
     prefs_ = std::move(prefs);
     lastPrefsWrite_ = kNever;
@@ -161,6 +166,7 @@ class Engine final {
   MainThreadQueue mainThread_;
   Input input_;
   std::unique_ptr<Random> random_;
+  std::shared_ptr<WallClock> wallClock_ = std::make_shared<SystemWallClock>();
   std::unique_ptr<Prefs> prefs_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
   std::vector<Ref<GameObject>> destroyObjects_;

@@ -65,6 +65,8 @@ IMain* Main::Create(IOnZelkAdsCreate* _iOnZelkAdsCreate, IAdsGet* _iAdsGet, engi
   IAdsGet& adsGet = *_iAdsGet;
   const Deployment& deployment = engine.Module<Deployment>();
 
+  // Every SDK timer reads the engine's calendar clock: a scripted run steps it.
+  Scenario::SetWallClock(engine.wallClock());
   dbLocal::Create(engine.prefs());
   IdbLocal& local = *dbLocal::_get();
 
@@ -157,6 +159,7 @@ void Main::Destroy() {
   Qurator::Release();
   DevInfo::Destroy();
   dbLocal::Destroy();
+  Scenario::SetWallClock(nullptr);
   TRate::Reset();
   Net::NetBase::_AUTH_TOKEN.clear();
   Net::NetInfo::_ZELK_ADS_ACCOUNT_ID.clear();

@@ -1,7 +1,6 @@
 #include "sdk/core/Scenario.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -34,15 +33,6 @@ namespace {
 // Seconds from 0001-01-01 to 1970-01-01.
 constexpr std::int64_t kSecondsToUnixEpoch = 62135596800;
 
-std::int64_t RealLocalSeconds() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<std::int64_t>(now) + local.tm_gmtoff + kSecondsToUnixEpoch;
-}
-
-std::int32_t RealUnixSeconds() { return static_cast<std::int32_t>(std::time(nullptr)); }
-
 Scenario::LocalClock& LocalSource() {
   static Scenario::LocalClock clock;
   return clock;
@@ -53,11 +43,30 @@ Scenario::UnixClock& UnixSource() {
   return clock;
 }
 
+std::shared_ptr<const engine::WallClock>& WallSource() {
+  static std::shared_ptr<const engine::WallClock> clock;
+  return clock;
+}
+
+const engine::WallClock& Wall() {
+  static const engine::SystemWallClock system;
+  const auto& clock = WallSource();
+  return clock ? *clock : system;
+}
+
 }  // namespace
 
-std::int64_t Scenario::ReturnCurrentSeconds() { return LocalSource() ? LocalSource()() : RealLocalSeconds(); }
+std::int64_t Scenario::ReturnCurrentSeconds() {
+  if (LocalSource()) return LocalSource()();
+  const engine::WallClock& clock = Wall();
+  return clock.UnixSeconds() + clock.UtcOffsetSeconds() + kSecondsToUnixEpoch;
+}
 
-std::int32_t Scenario::GetUnixTimeStamp() { return UnixSource() ? UnixSource()() : RealUnixSeconds(); }
+std::int32_t Scenario::GetUnixTimeStamp() {
+  return UnixSource() ? UnixSource()() : static_cast<std::int32_t>(Wall().UnixSeconds());
+}
+
+void Scenario::SetWallClock(std::shared_ptr<const engine::WallClock> _clock) { WallSource() = std::move(_clock); }
 
 void Scenario::SetClocks(LocalClock _local, UnixClock _unix) {
   LocalSource() = std::move(_local);

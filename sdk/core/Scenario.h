@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/WallClock.h"
 #include "sdk/core/ARule.h"
 #include "sdk/core/AdUnitLoader.h"
 #include "sdk/core/Enumerations.h"
@@ -59,6 +60,9 @@ class Scenario {
   static std::int32_t GetUnixTimeStamp();
   // Replaces the clocks (tests move time with them); null restores the real one.
   static void SetClocks(LocalClock _local, UnixClock _unix);
+  // The engine's calendar clock both read (the controller hands it over at start;
+  // null: the system's), unless SetClocks replaced them.
+  static void SetWallClock(std::shared_ptr<const engine::WallClock> _clock);
 
   // Least local seconds between two rule requests, and between two uses of the
   // stored default rules, for one ad type.

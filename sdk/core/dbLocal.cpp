@@ -1,18 +1,16 @@
 #include "sdk/core/dbLocal.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
+
+#include "sdk/core/Scenario.h"
 
 namespace Zelk::Ads::SDK {
 
 std::unique_ptr<dbLocal> dbLocal::mc_this;
 
-std::int32_t dbLocal::UnixNow() {
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  return static_cast<std::int32_t>(seconds);
-}
+// The SDK's one Unix clock (the engine's calendar clock, unless a test replaced it).
+std::int32_t dbLocal::UnixNow() { return Scenario::GetUnixTimeStamp(); }
 
 const char* dbLocal::DefaultScenarioRules(EAdUnitType::E _eAdUnitType) {
   switch (_eAdUnitType) {

@@ -33,7 +33,7 @@ constexpr Color kWhite{1, 1, 1, 1};
                                        << int(w.r) << "," << int(w.g) << "," << int(w.b) << ")";
 }
 
-DrawQuad Rect(glm::vec2 min, glm::vec2 max, Color color, const Texture* texture = nullptr) {
+DrawQuad RectQuad(glm::vec2 min, glm::vec2 max, Color color, const Texture* texture = nullptr) {
   DrawQuad q;
   q.texture = texture;
   q.color = color;
@@ -86,11 +86,11 @@ TEST_F(SdlRenderTest, SolidTexturedTintedAndTranslucentQuadsShowTheirColours) {
   Texture tex = Quadrants();
   Texture white(4, 4, Color32{255, 255, 255, 255});
   DrawList l = List();
-  l.Quad(Rect({10, 10}, {110, 60}, kRed));
-  l.Quad(Rect({200, 100}, {280, 180}, kWhite, &tex));
-  l.Quad(Rect({10, 100}, {60, 150}, kGreen, &white));          // vertex colour tints the texture
-  l.Quad(Rect({100, 100}, {150, 150}, Color{1, 0, 0, 0.5f}));  // half over black
-  DrawQuad half = Rect({10, 180}, {60, 230}, kWhite, &tex);    // the left half of the picture
+  l.Quad(RectQuad({10, 10}, {110, 60}, kRed));
+  l.Quad(RectQuad({200, 100}, {280, 180}, kWhite, &tex));
+  l.Quad(RectQuad({10, 100}, {60, 150}, kGreen, &white));          // vertex colour tints the texture
+  l.Quad(RectQuad({100, 100}, {150, 150}, Color{1, 0, 0, 0.5f}));  // half over black
+  DrawQuad half = RectQuad({10, 180}, {60, 230}, kWhite, &tex);    // the left half of the picture
   half.uv[1] = {0.5f, 0};
   half.uv[2] = {0.5f, 1};
   l.Quad(half);
@@ -133,16 +133,16 @@ TEST_F(SdlRenderTest, RotatedQuadCoversItsTurnedCornersOnly) {
 TEST_F(SdlRenderTest, ClipRectsIntersectAndPopRestores) {
   DrawList l = List();
   l.PushClip({50, 50}, {150, 150});
-  l.Quad(Rect({0, 0}, {320, 240}, kRed));
+  l.Quad(RectQuad({0, 0}, {320, 240}, kRed));
   l.PushClip({100, 100}, {300, 200});  // intersected with the outer one: 100..150
-  l.Quad(Rect({0, 0}, {320, 240}, kGreen));
+  l.Quad(RectQuad({0, 0}, {320, 240}, kGreen));
   l.PushClip({0, 0}, {10, 10});  // nothing of this is inside the others
-  l.Quad(Rect({0, 0}, {320, 240}, kWhite));
+  l.Quad(RectQuad({0, 0}, {320, 240}, kWhite));
   l.PopClip();
   l.PopClip();
-  l.Quad(Rect({60, 60}, {70, 70}, kBlue));  // back under the outer clip
+  l.Quad(RectQuad({60, 60}, {70, 70}, kBlue));  // back under the outer clip
   l.PopClip();
-  l.Quad(Rect({250, 10}, {300, 40}, kBlue));  // no clip any more
+  l.Quad(RectQuad({250, 10}, {300, 40}, kBlue));  // no clip any more
   FrameImage img = Show(l);
   Expect(img, {{75, 75, kRed, "inside the outer clip"},
                {30, 30, kBlack, "outside every clip"},
@@ -156,9 +156,9 @@ TEST_F(SdlRenderTest, ClipRectsIntersectAndPopRestores) {
 TEST_F(SdlRenderTest, WindowShowsTheSameFrameAsTheCapture) {
   Texture tex = Quadrants();
   DrawList l = List(kWhite);
-  l.Quad(Rect({20, 20}, {180, 140}, kWhite, &tex));
+  l.Quad(RectQuad({20, 20}, {180, 140}, kWhite, &tex));
   l.PushClip({0, 0}, {100, 240});
-  l.Quad(Rect({0, 150}, {320, 200}, kRed));
+  l.Quad(RectQuad({0, 150}, {320, 200}, kRed));
   l.PopClip();
   FrameImage captured = Show(l);
   FrameImage window = backend.ReadWindow();
@@ -169,7 +169,7 @@ TEST_F(SdlRenderTest, WindowShowsTheSameFrameAsTheCapture) {
 
 TEST_F(SdlRenderTest, ScreenshotIsAPngOfTheLastFrame) {
   DrawList l = List(kGreen);
-  l.Quad(Rect({0, 0}, {160, 120}, kRed));
+  l.Quad(RectQuad({0, 0}, {160, 120}, kRed));
   FrameImage img = Show(l);
   auto path = std::filesystem::temp_directory_path() / ("sdl_shot_" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(backend.SaveScreenshot(path.string()));
@@ -190,7 +190,7 @@ TEST_F(SdlRenderTest, ScreenshotIsAPngOfTheLastFrame) {
 TEST_F(SdlRenderTest, StreamingTextureUploadsOnlyItsDirtyRegion) {
   Texture t(64, 32, Color32{255, 0, 0, 255});
   DrawList l = List();
-  l.Quad(Rect({0, 0}, {64, 32}, kWhite, &t));  // one texture pixel per screen pixel
+  l.Quad(RectQuad({0, 0}, {64, 32}, kWhite, &t));  // one texture pixel per screen pixel
   Show(l);
   EXPECT_EQ(backend.uploadedPixels(), 64 * 32) << "first sight uploads the whole texture";
   Show(l);
@@ -219,7 +219,7 @@ TEST_F(SdlRenderTest, StreamingTextureUploadsOnlyItsDirtyRegion) {
 TEST_F(SdlRenderTest, TextureNotDrawnForAWhileIsDroppedAndComesBackWhole) {
   Texture t(16, 16, Color32{255, 0, 0, 255});
   DrawList with = List();
-  with.Quad(Rect({0, 0}, {16, 16}, kWhite, &t));
+  with.Quad(RectQuad({0, 0}, {16, 16}, kWhite, &t));
   Show(with);
   EXPECT_EQ(backend.cachedTextures(), 1u);
   DrawList without = List();
@@ -239,10 +239,10 @@ TEST_F(SdlRenderTest, OpaqueAndOneColourPicturesShowAsWhenBlended) {
   Texture plain(16, 16, Color32{255, 255, 255, 255});
   Texture clearWhite(16, 16, Color32{255, 255, 255, 128});
   DrawList l = List(kGreen);
-  l.Quad(Rect({0, 0}, {80, 80}, kWhite, &opaque));
-  l.Quad(Rect({100, 0}, {180, 80}, Color{1, 1, 1, 0.5f}, &opaque));        // faded: blends over green
-  l.Quad(Rect({-3000, 100}, {5000, 3000}, Color{0, 0, 0, 0.5f}, &plain));  // a fade far past the screen
-  l.Quad(Rect({200, 0}, {280, 80}, Color{1, 0, 0, 1}, &clearWhite));       // one colour, half clear
+  l.Quad(RectQuad({0, 0}, {80, 80}, kWhite, &opaque));
+  l.Quad(RectQuad({100, 0}, {180, 80}, Color{1, 1, 1, 0.5f}, &opaque));        // faded: blends over green
+  l.Quad(RectQuad({-3000, 100}, {5000, 3000}, Color{0, 0, 0, 0.5f}, &plain));  // a fade far past the screen
+  l.Quad(RectQuad({200, 0}, {280, 80}, Color{1, 0, 0, 1}, &clearWhite));       // one colour, half clear
   FrameImage img = Show(l);
   Expect(img, {{20, 20, kBlue, "opaque picture, top-left"},
                {60, 60, kGreen, "opaque picture, bottom-right"},
@@ -269,7 +269,7 @@ TEST_F(SdlRenderTest, SmallTurnedPictureShowsItsPartsWhereTheTurnPutsThem) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) halves.SetPixel32(x, y, (x < 8 ? kRed : kBlue).ToColor32());
   auto turned = [&](glm::vec2 c, float side, float degrees) {
-    DrawQuad q = Rect({0, 0}, {0, 0}, kWhite, &halves);
+    DrawQuad q = RectQuad({0, 0}, {0, 0}, kWhite, &halves);
     float r = glm::radians(degrees), cs = std::cos(r), sn = std::sin(r), h = side / 2;
     const glm::vec2 local[4] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
     for (int i = 0; i < 4; ++i)
@@ -300,7 +300,7 @@ TEST_F(SdlRenderTest, LargePicturesLiveInTheRendererWhileTheyLive) {
     return Texture(1024, 512, Color32{255, 0, 0, 255});
   });
   DrawList with = List();
-  with.Quad(Rect({0, 0}, {320, 240}, kWhite, big.get()));
+  with.Quad(RectQuad({0, 0}, {320, 240}, kWhite, big.get()));
   FrameImage img = Show(with);
   Expect(img, {{100, 100, kRed, "the picture"}});
   EXPECT_EQ(decodes, 1);
@@ -334,7 +334,7 @@ TEST_F(SdlRenderTest, APicturePreparedAheadIsUpWhenFirstDrawn) {
   backend.Prepare(big);
   EXPECT_EQ(decodes, 1) << "held already: nothing to do";
   DrawList with = List();
-  with.Quad(Rect({0, 0}, {320, 240}, kWhite, &big));
+  with.Quad(RectQuad({0, 0}, {320, 240}, kWhite, &big));
   FrameImage img = Show(with);
   EXPECT_EQ(backend.uploadedPixels(), 0) << "the frame that first draws it uploads nothing";
   Expect(img, {{100, 100, kRed, "the picture"}});
@@ -440,3 +440,101 @@ TEST_F(SdlRenderTest, PointerPositionsBecomeEngineScreenPoints) {
 }
 
 }  // namespace
+
+// Pictures at the size they are drawn: the largest picture drawn evenly scaled tells
+// the display scale; where that is not the scale the art was made for, a picture's
+// copy is made at its drawn size (and shows its colours where they belong), a large
+// one over the frames after its first; at the art's own scale nothing is resized.
+TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
+  Texture tex = Quadrants();  // 8x8
+  Texture small = Quadrants();
+  int decodes = 0;
+  Texture big(512, 300, [&] {  // its left half red, the right blue
+    ++decodes;
+    Texture t(512, 300, Color32{0, 0, 255, 255});
+    for (int x = 0; x < 256; ++x)
+      for (int y = 0; y < 300; ++y) t.SetPixel32(x, y, Color32{255, 0, 0, 255});
+    return t;
+  });
+  DrawList same = List();
+  same.Quad(RectQuad({0, 0}, {8, 8}, kWhite, &tex));
+  Show(same);
+  EXPECT_FLOAT_EQ(backend.displayScale(), 1.0f);
+  EXPECT_EQ(backend.resizedTextures(), 0u) << "drawn at its own size: as it is";
+
+  DrawList l = List();
+  l.Quad(RectQuad({0, 0}, {384, 225}, kWhite, &big));  // at 0.75, the largest: the display scale
+  l.Quad(RectQuad({250, 180}, {256, 186}, kWhite, &small));
+  FrameImage img = Show(l);
+  EXPECT_FLOAT_EQ(backend.displayScale(), 0.75f);
+  EXPECT_EQ(backend.resizedTextures(), 1u) << "the small picture at once";
+  EXPECT_EQ(backend.waitingResizes(), 1u) << "the large one over the next frames";
+  Expect(img, {{50, 100, kRed, "drawn scaled meanwhile"}, {250, 100, kBlue, "its other half"}});
+  EXPECT_FALSE(big.released()) << "kept decoded until it is resized";
+  for (int i = 0; i < 30 && backend.waitingResizes() > 0; ++i) img = Show(l);
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+  EXPECT_EQ(backend.resizedTextures(), 2u);
+  Expect(img, {{50, 100, kRed, "resized, left half"},
+               {189, 100, kRed, "just left of the middle"},
+               {194, 100, kBlue, "just right of it"},
+               {300, 223, kBlue, "towards its far corner"},
+               {251, 181, kBlue, "the small one's top-left"},
+               {254, 184, kGreen, "its bottom-right"}});
+  EXPECT_EQ(decodes, 1);
+  EXPECT_TRUE(big.released()) << "once resized, its pixels are given back";
+
+  // Drawn steadily at another size, a picture is made again at that size.
+  DrawList stretched = List();
+  stretched.Quad(RectQuad({0, 0}, {384, 225}, kWhite, &big));
+  stretched.Quad(RectQuad({10, 10}, {70, 70}, kWhite, &small));
+  std::size_t before = 0;
+  for (int i = 0; i < 40; ++i) {  // more than the frames it waits for
+    img = Show(stretched);
+    before = std::max<std::size_t>(before, static_cast<std::size_t>(backend.uploadedPixels()));
+  }
+  EXPECT_EQ(before, 60u * 60u) << "made once at 60x60";
+  Expect(img, {{25, 25, kBlue, "top-left quadrant"}, {55, 55, kGreen, "bottom-right quadrant"}});
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+}
+
+// What an opaque picture hides is not drawn, and a plain fill under it is cut round it
+// into the parts that show, pixel for pixel as if it were drawn whole.
+TEST_F(SdlRenderTest, WhatAnOpaquePanelHidesIsLeftOutAndTheRestShowsTheSame) {
+  Texture panel(200, 150, Color32{255, 255, 255, 255});
+  for (int x = 0; x < 200; ++x) panel.SetPixel32(x, 75, Color32{0, 0, 255, 255});  // not one colour
+  auto scene = [&](float panelAlpha) {
+    DrawList l = List(kGreen);
+    l.Quad(RectQuad({100, 80}, {140, 120}, kRed));                                 // under the panel
+    l.Quad(RectQuad({-500.4f, -300.7f}, {900.3f, 700.6f}, Color{0, 0, 0, 0.5f}));  // a shade past the screen
+    l.Quad(RectQuad({60.5f, 40.25f}, {260.5f, 190.25f}, Color{1, 1, 1, panelAlpha}, &panel));
+    return l;
+  };
+  FrameImage cut = Show(scene(1));
+  EXPECT_EQ(backend.hiddenLastFrame(), 1) << "the red square under the panel";
+  FrameImage whole = Show(scene(0.99f));  // not opaque: nothing is left out
+  EXPECT_EQ(backend.hiddenLastFrame(), 0);
+  int differ = 0;
+  for (int y = 0; y < cut.height; ++y)
+    for (int x = 0; x < cut.width; ++x) {
+      bool onPanel = x >= 60 && x <= 261 && y >= 40 && y <= 191;
+      if (!onPanel && cut.At(x, y) != whole.At(x, y)) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << "around the panel the shade shows as when drawn whole";
+  Expect(cut, {{120, 100, kWhite, "the panel over the hidden square"}, {10, 10, Color{0, 0.5f, 0, 1}, "the shade"}});
+}
+
+// Regression: colour quads drawn as triangles (turned) took whatever draw mode the
+// frame's clear had left, so a translucent one covered what was under it.
+TEST_F(SdlRenderTest, ATurnedTranslucentColourQuadBlends) {
+  DrawList l = List(kGreen);
+  DrawQuad q;
+  q.color = Color{1, 0, 0, 0.5f};
+  glm::vec2 c{160, 120};
+  float r = 60;
+  q.corners[0] = c + glm::vec2(0, -r);
+  q.corners[1] = c + glm::vec2(r, 0);
+  q.corners[2] = c + glm::vec2(0, r);
+  q.corners[3] = c + glm::vec2(-r, 0);
+  l.Quad(q);
+  Expect(Show(l), {{160, 120, Color{0.5f, 0.5f, 0, 1}, "half red over green"}, {110, 70, kGreen, "outside"}});
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -91,6 +92,28 @@ TEST_F(ControllerTest, CreateTwiceMakesOneObjectAndAnswersTheSecondCallerAtOnce)
     for (const auto& child : s->root().children()) objects += child->name() == "ZelkAds";
   EXPECT_EQ(objects, 1);
   EXPECT_TRUE(h.engine().backend().GetDevice().facts.neverSleep);
+}
+
+// The SDK's local seconds and Unix time come from the engine's calendar clock: a
+// stepped one (a scripted run's) moves them with the frames and nothing else, and the
+// SDK's end gives the system's clock back.
+TEST_F(ControllerTest, TheSdkClocksFollowTheEnginesCalendarClock) {
+  constexpr std::int64_t kStart = 1'700'000'000, kOffset = 3600, kYearOneToUnix = 62135596800;
+  auto clock = std::make_shared<engine::SteppedWallClock>(kStart, kOffset);
+  h.engine().SetWallClock(clock);
+  Start();
+  const std::int64_t unix = clock->UnixSeconds();
+  EXPECT_GE(unix, kStart);
+  EXPECT_EQ(Scenario::GetUnixTimeStamp(), unix);
+  EXPECT_EQ(Scenario::ReturnCurrentSeconds(), unix + kOffset + kYearOneToUnix);
+  dbLocal::_get()->SetRewardData(3, 2, static_cast<int>(unix + 100));
+  EXPECT_EQ(dbLocal::_get()->_isRewardTimeOk(), 100);
+  h.Frames(120);  // two seconds of frames
+  EXPECT_EQ(Scenario::GetUnixTimeStamp(), unix + 2);
+  EXPECT_EQ(Scenario::ReturnCurrentSeconds(), unix + 2 + kOffset + kYearOneToUnix);
+  EXPECT_EQ(dbLocal::_get()->_isRewardTimeOk(), 98);
+  Main::Destroy();
+  EXPECT_NEAR(static_cast<double>(Scenario::GetUnixTimeStamp()), static_cast<double>(std::time(nullptr)), 5);
 }
 
 TEST_F(ControllerTest, TheShippedConfigurationOpensItsStoreAndSiteLinks) {

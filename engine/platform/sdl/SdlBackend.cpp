@@ -47,7 +47,14 @@ SDL_Renderer* OpenRenderer(SDL_Window* window, const SdlBackendOptions& o) {
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!r) Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
   }
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    // The software renderer draws into the window's surface; left to itself SDL makes
+    // that surface a streaming texture of an OpenGL renderer (in a virtual X server a
+    // software one, with its own threads), which costs more to present than drawing
+    // the frame did. The plain window framebuffer shows the same pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) throw Error(std::string("cannot make a renderer: ") + SDL_GetError());
   return r;
 }
@@ -288,5 +295,11 @@ std::string SdlBackend::videoDriver() const {
 }
 long long SdlBackend::uploadedPixels() const { return impl_->draw.uploadedPixels(); }
 std::size_t SdlBackend::cachedTextures() const { return impl_->draw.cachedTextures(); }
+float SdlBackend::displayScale() const { return impl_->draw.displayScale(); }
+void SdlBackend::SetDisplayScaleHint(float scale) { impl_->draw.SetDisplayScaleHint(scale); }
+std::size_t SdlBackend::resizedTextures() const { return impl_->draw.resizedTextures(); }
+std::size_t SdlBackend::waitingResizes() const { return impl_->draw.waitingResizes(); }
+long long SdlBackend::textureBytes() const { return impl_->draw.textureBytes(); }
+int SdlBackend::hiddenLastFrame() const { return impl_->draw.hiddenLastFrame(); }
 
 }  // namespace engine

@@ -85,6 +85,18 @@ class SdlBackend final : public Backend {
   // Texture pixels uploaded by the last Present.
   long long uploadedPixels() const;
   std::size_t cachedTextures() const;
+  // Screen pixels per reference unit as the renderer learnt it from the draws (0 before).
+  float displayScale() const;
+  // What to expect of it until the draws tell (the canvas's rule for the window as it
+  // opens), so that the pictures of the first page are made at their size at once.
+  void SetDisplayScaleHint(float scale);
+  // Pictures whose copy is resized to the size they show, and those waiting for it.
+  std::size_t resizedTextures() const;
+  std::size_t waitingResizes() const;
+  // Bytes of the renderer's copies of pictures.
+  long long textureBytes() const;
+  // Quads the last frame left out, hidden under something opaque.
+  int hiddenLastFrame() const;
 
  private:
   struct Impl;

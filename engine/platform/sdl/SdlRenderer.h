@@ -11,6 +11,17 @@
 // A small picture drawn turned (a spinning particle) is drawn upright from a copy
 // turned in advance, one per step of kTurnSteps a full turn, made when first needed:
 // SDL's software triangles cost several times what an upright copy does.
+// Pictures are drawn at the size they show: the renderer learns from the draws how
+// many screen pixels a reference unit is (the display scale), and when that is not a
+// scale the art was rasterised for, each picture's copy here is made at the size it
+// is drawn (resized once with a good filter) so that drawing it is a plain copy, not
+// a scaling every frame. A picture drawn steadily at another size (a stretched
+// background, the window resized) is made again at that size, a few a frame. A
+// picture that changes after its first upload (a car being painted) stays at its own
+// size. At a scale some of the art was made for (a scale of a picture seen) nothing is
+// resized: the pictures are the same, pixel for pixel.
+// Plain colour rectangles are fills, without blending when opaque; what an opaque
+// rectangle hides entirely (or the part of a plain fill it hides) is not drawn.
 // The last frame is kept as built, so it can be drawn again into a target texture
 // for a screenshot. Internal to the SDL backend.
 #include <SDL.h>
@@ -18,10 +29,12 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/Texture.h"
 #include "engine/platform/DrawList.h"
+#include "engine/platform/sdl/PictureResize.h"
 #include "engine/platform/sdl/SdlText.h"
 
 namespace engine {
@@ -36,6 +49,22 @@ class SdlRenderer final {
   static constexpr int kTurnSteps = 128;
   // Pictures of at least this many pixels give their engine-side pixels back.
   static constexpr long kReleaseFromPixels = 128 * 1024;
+  // A picture drawn at one size for this many frames in a row is made at that size.
+  static constexpr int kSteadyFrames = 30;
+  // Time a frame spends making pictures at a new size (a band of rows at least, if any wait).
+  static constexpr double kResizeBudgetSeconds = 0.002;
+  // Pictures up to this many pixels are resized at once when first uploaded; larger
+  // ones go up at their own size and are resized over the next frames.
+  static constexpr long kResizeAtOnceBelow = 96 * 1024;
+  // Small pictures (up to this side) drawn at changing sizes keep this many sized copies.
+  static constexpr int kSizedMaxSide = 256;
+  static constexpr std::size_t kSizedCopies = 48;
+  static constexpr long kSizedBudgetPixels = 2 * 1024 * 1024;
+  static constexpr long kSizedKeepFrames = 60;
+  // At most this many are made a frame (the others are drawn scaled meanwhile).
+  static constexpr int kSizedPerFrame = 4;
+  // Within this of a scale the art was made for, pictures are drawn as they are.
+  static constexpr float kScaleTolerance = 0.004f;
 
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
   ~SdlRenderer();
@@ -53,10 +82,31 @@ class SdlRenderer final {
   std::size_t cachedTextures() const { return textures_.size(); }
   // Pixels the last uploads wrote (tests and benchmarks check the dirty region).
   std::int64_t uploadedPixels() const { return uploadedPixels_; }
+  // Screen pixels per reference unit as the draws tell it (0 until a frame told it).
+  float displayScale() const { return displayScale_; }
+  // The display scale to expect until the draws tell it: pictures got ready before the
+  // first frame are made at their size then.
+  void SetDisplayScaleHint(float scale) { displayScaleHint_ = scale; }
+  // Pictures whose copy here is resized, and those waiting to be made at a new size.
+  std::size_t resizedTextures() const;
+  std::size_t waitingResizes() const { return resizeQueue_.size(); }
+  // Bytes of all the copies held here (pictures, turned and sized copies).
+  std::int64_t textureBytes() const;
+  // Quads and fills the last frame left out because something opaque hid them.
+  int hiddenLastFrame() const { return hidden_; }
 
  private:
+  struct Size {
+    int w = 0, h = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+  };
   struct GpuTexture {
     SDL_Texture* texture = nullptr;
+    Size size;                        // of the copy here: the picture's own, or the size it is drawn at
+    bool resized = false;             // size differs from the picture's
+    bool changing = false;            // written after its first upload: kept at its own size
+    bool provisional = false;         // made before the display scale was known
+    const Texture* source = nullptr;  // as last seen (valid while `alive` is)
     std::uint64_t version = 0;
     long lastFrame = 0;
     // Of the pixels uploaded so far; kept on the safe side when only a region changed.
@@ -70,9 +120,44 @@ class SdlRenderer final {
     std::vector<SDL_Texture*> turned;
     std::uint64_t turnedVersion = 0;
     int turnedSide = 0;
+    // The largest rectangle of fully opaque pixels about the centre, in texture
+    // coordinates (u right, v down), for what it hides; empty when none worth having.
+    float coreU0 = 0, coreV0 = 0, coreU1 = 0, coreV1 = 0;
+    // The sizes this frame's draws show the whole picture at, with how many draws.
+    std::vector<std::pair<Size, int>> drawnAt;
+    Size wanted;  // the size it has been drawn at, steadily for `wantedFrames`
+    int wantedFrames = 0;
+    bool queued = false;     // waits in resizeQueue_
+    bool redecoded = false;  // decoded again to be resized
+    // The resize under way, a band of rows a frame, into `staging` (its ARGB words).
+    std::unique_ptr<PictureResize> resize;
+    std::vector<std::uint32_t> staging;
+    // A small resized picture drawn at changing sizes (a growing puff of smoke): copies
+    // at each whole-pixel size, the least recently drawn given back past kSizedCopies.
+    struct Sized {
+      Size size;
+      SDL_Texture* texture = nullptr;
+      long lastFrame = 0;
+    };
+    std::vector<Sized> sized;
+  };
+  // A quad or fill of the frame before it is batched: what hides what is decided on these.
+  struct Piece {
+    SDL_Texture* texture = nullptr;  // null: a colour
+    GpuTexture* gpu = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    glm::vec2 corners[4]{};
+    glm::vec2 uv[4]{};
+    SDL_Color color{};
+    bool rect = false;  // an upright rectangle, unmirrored
+    SDL_FRect bounds{};
+    int clip = -1;  // index into pieceClips_ (-1: none)
+    bool hidden = false;
+    int firstFill = -1, fills = 0;  // a plain fill cut round what hides it: its parts in fillParts_
+    bool isClip = false;            // a change of the clip rect, not a drawing
   };
   struct Op {
-    enum class Kind { Draw, Clip } kind;
+    enum class Kind { Draw, Clip, Fill } kind;
     SDL_Texture* texture = nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     int firstIndex = 0;
@@ -80,6 +165,8 @@ class SdlRenderer final {
     bool clipped = false;  // Clip: a clip rect applies
     bool nothing = false;  // Clip: the rect is empty, nothing shows
     SDL_Rect rect{};
+    SDL_FRect fill{};  // Fill: the rectangle, in `color`
+    SDL_Color color{};
   };
   struct ClipState {
     bool clipped = false;
@@ -89,12 +176,32 @@ class SdlRenderer final {
 
   GpuTexture* Sync(const Texture& texture);
   void Upload(GpuTexture& gpu, const Texture& texture, IntRect region, bool whole);
+  // Makes the copy here at `size` (the picture's own, or resized from its pixels).
+  bool Remake(GpuTexture& gpu, const Texture& texture, Size size);
+  // The size a picture's copy should have when drawn at `drawn` (its own where the
+  // art was made for the display scale); `drawn` empty: at the display scale.
+  Size Target(const Texture& texture, Size drawn) const;
+  void LearnDisplayScale(const DrawList& list);
+  void TrackSizes();
+  void ResizeWaiting();
+  void Queue(std::uint64_t id, GpuTexture& gpu, Size size);
+  // The picture's own pixels may be given back once its copy here is up.
+  static bool Releasable(const GpuTexture& gpu, const Texture& texture);
+  void HideCovered();
+  void AddPiece(SDL_Texture* texture, GpuTexture* gpu, SDL_BlendMode blend, const glm::vec2 corners[4], const glm::vec2 uv[4],
+                Color color);
+  void EmitPieces();
+  void AddFill(const SDL_FRect& rect, SDL_Color color, SDL_BlendMode blend);
   void AddQuad(SDL_Texture* texture, SDL_BlendMode blend, const glm::vec2 corners[4], const glm::vec2 uv[4], Color color);
   // Draws a small picture's quad that is the picture turned and evenly scaled from a
   // turned copy; false (nothing drawn) when the quad is anything else.
   bool AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q);
   SDL_Texture* TurnedCopy(GpuTexture& gpu, const Texture& texture, int step);
   static void DropTurned(GpuTexture& gpu);
+  // Gives back the sized copies last drawn before that frame.
+  void DropSized(GpuTexture& gpu, long drawnBefore);
+  // The picture's copy at `size` (made now if need be), or null.
+  SDL_Texture* SizedCopy(GpuTexture& gpu, Size size);
   void Execute() const;
   void Evict();
 
@@ -109,6 +216,17 @@ class SdlRenderer final {
   std::vector<int> indices_;
   std::vector<Op> ops_;
   std::vector<ClipState> clips_;
+  std::vector<Piece> pieces_;
+  std::vector<ClipState> pieceClips_;
+  std::vector<SDL_FRect> fillParts_;
+  std::vector<std::uint64_t> drawnTextures_;  // ids drawn this frame
+  std::vector<std::uint64_t> resizeQueue_;
+  float displayScale_ = 0;
+  float displayScaleHint_ = 0;
+  long sizedPixels_ = 0;  // of all sized copies
+  int sizedMadeThisFrame_ = 0;
+  std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
+  int hidden_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame
 };
 

@@ -187,6 +187,10 @@ TEST_F(PicturesTest, APictureScaleLoadsTheLargerArtAtTheSameSizeInUnits) {
   EXPECT_EQ(plain->size(), glm::vec2(4, 2));
   EXPECT_EQ(Resources::PictureScaleFor(720), 1.0f);
   EXPECT_EQ(Resources::PictureScaleFor(1080), 1.5f);
+  // Between the variants the larger one, which is brought down to the drawn size.
+  EXPECT_EQ(Resources::PictureScaleFor(600), 1.0f);
+  EXPECT_EQ(Resources::PictureScaleFor(768), 1.5f);
+  EXPECT_EQ(Resources::PictureScaleFor(1440), 1.5f);
 }
 
 }  // namespace

@@ -10,20 +10,16 @@
 #include <string>
 #include <thread>
 
+#include "support/LoopbackListener.h"
+
 namespace testsupport {
 
 class RawHttpPeer {
  public:
   // Listens on an ephemeral port and answers the first request with "ok".
   RawHttpPeer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ok_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-          ::listen(listener_, 1) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-    port_ = ntohs(addr.sin_port);
+    listener_ = ListenOnLoopback(1, port_);
+    ok_ = listener_ >= 0;
     if (ok_) peer_ = std::thread([this] { Serve(); });
   }
   ~RawHttpPeer() {

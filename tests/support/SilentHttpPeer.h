@@ -11,21 +11,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
 #include <vector>
+#include "support/LoopbackListener.h"
 
 namespace testsupport {
 
 class SilentHttpPeer {
  public:
   SilentHttpPeer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ok_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-          ::listen(listener_, 16) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-    port_ = ntohs(addr.sin_port);
+    listener_ = ListenOnLoopback(16, port_);
+    ok_ = listener_ >= 0;
     if (ok_) peer_ = std::thread([this] { Serve(); });
   }
   ~SilentHttpPeer() {

@@ -64,6 +64,49 @@ TEST_F(TextWrapTest, LinesBreakWhereMeasuringEveryCandidatePutsThem) {
   }
 }
 
+// Texts where summing glyphs could differ from measuring the line: kerning pairs,
+// combining marks, characters the font lacks, tabs, CJK without spaces, a stray
+// byte, and long words of each.
+TEST_F(TextWrapTest, LinesOfUnusualTextBreakWhereMeasuringEveryCandidatePutsThem) {
+  std::mt19937 random(2027);
+  const std::vector<std::string> pieces = {"AV",           "To.",     "WAY",           "Ly,",
+                                           "ffi",          "e\u0301", "o\u0308\u0304", "😀",
+                                           "\u2764\ufe0f", "\t",      "a\tb",          "日本語のテキストです",
+                                           "漢字",         "\xff",    "Жук",           "Ωμέγα",
+                                           "a\u200db",     "—",       "ÅÄÖ",           "i"};
+  for (int round = 0; round < 150; ++round) {
+    std::string paragraph;
+    const int words = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int w = 0; w < words; ++w) {
+      const int joined = std::uniform_int_distribution<int>(1, 8)(random);  // up to a long word
+      for (int j = 0; j < joined; ++j)
+        paragraph += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+      paragraph += std::string(std::uniform_int_distribution<int>(1, 5)(random) < 5 ? 1 : 2, ' ');
+    }
+    const int width = std::uniform_int_distribution<int>(8, 500)(random);
+    SCOPED_TRACE("width " + std::to_string(width) + ": \"" + paragraph + "\"");
+    EXPECT_EQ(text_->LineTexts(paragraph, kPixels, false, static_cast<float>(width)),
+              testsupport::ReferenceWrap(font_, paragraph, width));
+  }
+}
+
+// A sequence cut short counts as long as its first byte says, on the way forward
+// and back alike: stepping back over continuation bytes broke such a word elsewhere.
+TEST_F(TextWrapTest, AWordOfCutShortSequencesBreaksOnTheCharactersItIsCountedIn) {
+  for (const char* unit : {"\xe6\x97",
+                           "\xe6\x97"
+                           "AV",
+                           "i\xe6\x97", "\xf0\x9f\x98"}) {
+    std::string word;
+    while (word.size() < 600) word += unit;
+    for (int width : {54, 75, 131, 250}) {
+      SCOPED_TRACE(std::to_string(width) + ": " + unit);
+      EXPECT_EQ(text_->LineTexts(word, kPixels, false, static_cast<float>(width)),
+                testsupport::ReferenceWrap(font_, word, width));
+    }
+  }
+}
+
 TEST_F(TextWrapTest, AWordLongerThanManyLinesBreaksAsMeasuringEachStartWould) {
   std::string word;
   while (word.size() < 6000) word += "Ünbréäkable";

@@ -160,6 +160,13 @@ std::size_t BytesOfChars(std::string_view s, int chars) {
   return at;
 }
 
+// Where the character before byte `at` of `s` starts, counting from the start.
+std::size_t PreviousStart(std::string_view s, std::size_t at) {
+  std::size_t previous = 0;
+  for (std::size_t i = 0; i < at; i += SequenceLength(s, i)) previous = i;
+  return previous;
+}
+
 }  // namespace
 
 // How many bytes of `s`, at least one character, make the longest start no wider
@@ -188,11 +195,10 @@ std::size_t SdlText::FittingBytes(Face& face, std::string_view s, int limit, std
   }
   auto fits = [&](std::size_t bytes) { return Width(face, s.substr(0, bytes)) <= limit; };
   while (cut < s.size() && fits(cut + SequenceLength(s, cut))) cut += SequenceLength(s, cut);
-  while (cut > 0 && !fits(cut)) {
-    std::size_t back = cut - 1;
-    while (back > 0 && (static_cast<unsigned char>(s[back]) & 0xC0) == 0x80) --back;
-    cut = back;
-  }
+  // Back a character at a time, the characters counted from the start as on the way
+  // forward: a broken sequence takes its lead byte's length, continuation bytes and
+  // all, and stepping back over continuation bytes would cut it elsewhere.
+  while (cut > 0 && !fits(cut)) cut = PreviousStart(s, cut);
   if (cut == 0) cut = SequenceLength(s, 0);
   slice = cut * 2;
   return cut;

@@ -357,11 +357,7 @@ void SdlText::Layout(const DrawText& t, long frame, const std::function<void(con
   float radians = glm::radians(t.rotationDegrees);
   float c = std::cos(radians), s = std::sin(radians);
   bool turned = t.rotationDegrees != 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].text.empty()) continue;
-    Cached* tex = LineTexture(font, px, t.bold, lines[i].text, frame);
-    if (!tex) continue;
-    float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+  auto place = [&](std::size_t i, float w, float h) {
     float x = t.topLeft.x;
     if (t.align == TextAlign::Center) x += (t.size.x - w) * 0.5f;
     if (t.align == TextAlign::Right) x += t.size.x - w;
@@ -371,12 +367,39 @@ void SdlText::Layout(const DrawText& t, long frame, const std::function<void(con
       x = std::round(x);
       y = std::round(y);
     }
-    Piece p{tex->texture, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
+    Piece p{nullptr, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
     if (turned)
       for (glm::vec2& corner : p.corners) {
         glm::vec2 d = corner - centre;
         corner = centre + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
       }
+    return p;
+  };
+  // Lines wholly off the screen get no texture: a long text in a small box runs far
+  // beyond it, and a texture for each of its thousands of lines took most of a
+  // frame and hundreds of megabytes, every one of them kept while drawn.
+  int screenW = 0, screenH = 0;
+  const bool culled = SDL_GetRendererOutputSize(renderer_, &screenW, &screenH) == 0 && screenW > 0 && screenH > 0;
+  const float tall = static_cast<float>(std::max(TTF_FontHeight(font), TTF_FontLineSkip(font)));
+  auto offScreen = [&](std::size_t i) {
+    constexpr float kMargin = 2;  // what the drawn line may exceed its measure by
+    const Piece p = place(i, static_cast<float>(lines[i].width) + kMargin, tall + kMargin);
+    glm::vec2 lo = p.corners[0], hi = p.corners[0];
+    for (const glm::vec2& corner : p.corners) {
+      lo = glm::min(lo, corner);
+      hi = glm::max(hi, corner);
+    }
+    lo -= kMargin;
+    hi += kMargin;
+    return hi.x < 0 || hi.y < 0 || lo.x > static_cast<float>(screenW) || lo.y > static_cast<float>(screenH);
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text.empty()) continue;
+    if (culled && offScreen(i)) continue;
+    Cached* tex = LineTexture(font, px, t.bold, lines[i].text, frame);
+    if (!tex) continue;
+    Piece p = place(i, static_cast<float>(tex->width), static_cast<float>(tex->height));
+    p.texture = tex->texture;
     emit(p);
   }
 }

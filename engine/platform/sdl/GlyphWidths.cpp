@@ -202,8 +202,10 @@ std::optional<int> GlyphWidths::Kerning(std::uint32_t first, std::uint32_t secon
 }
 
 bool GlyphWidths::Add(Pen& pen, std::uint32_t codePoint) {
+  // Far beyond any line, and short of where the 1/64 pixels would overflow.
+  constexpr int kFarthest = 1 << 29;
   const Glyph* g = Find(codePoint);
-  if (!g || !g->sure) return false;
+  if (!g || !g->sure || pen.x > kFarthest) return false;
   if (pen.started) {
     const std::optional<int> kerning = Kerning(pen.previous, codePoint);
     if (!kerning) return false;

@@ -38,8 +38,8 @@ class GlyphWidths final {
   std::optional<std::size_t> FittingBytes(std::string_view s, int limit);
 
   // Characters and pairs learnt at most (rare ones beyond that are measured by SDL_ttf).
-  static constexpr std::size_t kMaxGlyphs = 8192;
-  static constexpr std::size_t kMaxPairs = 32768;
+  static constexpr std::size_t kMaxGlyphs = 4096;
+  static constexpr std::size_t kMaxPairs = 16384;
 
  private:
   struct Glyph {

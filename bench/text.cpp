@@ -62,9 +62,28 @@ struct Renderer {
   engine::FontFiles fonts;
 };
 
-// Arg 0: words, 1: one word; Arg 1: characters.
+// Words as decomposed text writes accents: a combining mark after the letter, here in
+// every fifth word (such words are measured by SDL_ttf itself).
+std::string MarkedWords(std::size_t size) {
+  std::string s;
+  for (std::size_t i = 0; s.size() < size; ++i) {
+    s += std::string(1 + i * 7 % 11, static_cast<char>('a' + i % 26));
+    if (i % 5 == 0) s += "\u0301";
+    s += ' ';
+  }
+  while ((static_cast<unsigned char>(s[size]) & 0xC0) == 0x80) ++size;  // not inside a sequence
+  s.resize(size);
+  return s;
+}
+
+std::string LongText(long kind, long size) {
+  const auto n = static_cast<std::size_t>(size);
+  return kind == 0 ? Words(n) : kind == 1 ? OneWord(n) : MarkedWords(n);
+}
+
+// Arg 0: words, 1: one word, 2: words with combining marks; Arg 1: characters.
 void BM_WrapLongText(benchmark::State& state) {
-  const std::string text = state.range(0) == 0 ? Words(state.range(1)) : OneWord(state.range(1));
+  const std::string text = LongText(state.range(0), state.range(1));
   Renderer r;
   for (auto _ : state) {
     state.PauseTiming();
@@ -80,6 +99,7 @@ void BM_WrapLongText(benchmark::State& state) {
 BENCHMARK(BM_WrapLongText)
     ->Args({0, 300'000})
     ->Args({1, 300'000})
+    ->Args({2, 300'000})
     ->Args({0, 20'000})
     ->Args({1, 20'000})
     ->Unit(benchmark::kMillisecond)
@@ -138,7 +158,7 @@ void BM_DrawLongText(benchmark::State& state) {
 BENCHMARK(BM_DrawLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WrapLongTextReference(benchmark::State& state) {
-  const std::string text = state.range(0) == 0 ? Words(state.range(1)) : OneWord(state.range(1));
+  const std::string text = LongText(state.range(0), state.range(1));
   Renderer r;
   TTF_Init();
   TTF_Font* font = TTF_OpenFont(r.fonts.regular.c_str(), kPixels);

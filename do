@@ -8,7 +8,7 @@ JOBS=${JOBS:-$(nproc)}
 # Distribution packages the build, tests and tools need (Debian names).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev
   fonts-dejavu-core libfontconfig-dev
   libglm-dev nlohmann-json3-dev libgettextpo-dev
   libcurl4-openssl-dev zlib1g-dev libsqlite3-dev libcpp-httplib-dev libpng-dev

@@ -24,6 +24,8 @@ set(ours app engine plugin sdk game settings preloader sdktest examples server t
 # system header | the only folder (prefix) whose files may include it
 set(confined
   "SDL|engine/platform/sdl/"
+  "ft2build.h|engine/platform/sdl/"
+  "hb|engine/platform/sdl/"
   "curl/|engine/platform/"
   "zlib.h|engine/platform/,server/"
   "sqlite3.h|engine/platform/,server/")

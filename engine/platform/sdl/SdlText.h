@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,11 @@
 
 #include "engine/platform/DrawList.h"
 
+struct FT_LibraryRec_;
+
 namespace engine {
+
+class GlyphWidths;
 
 struct FontFiles {
   std::filesystem::path regular;
@@ -74,17 +79,25 @@ class SdlText final {
     std::list<std::string>::iterator order;
   };
 
-  TTF_Font* Font(int pixels, bool bold);
-  int Width(TTF_Font* font, const std::string& s);
-  const std::vector<Line>& Lines(TTF_Font* font, int pixels, bool bold, std::string_view text, float wrapWidth);
-  void Wrap(TTF_Font* font, std::string_view paragraph, float wrapWidth, std::vector<Line>& out);
-  std::size_t FittingBytes(TTF_Font* font, std::string_view s, int limit, std::size_t& slice);
+  // A font and what its text measures, learnt as it is measured.
+  struct Face {
+    TTF_Font* font = nullptr;
+    std::unique_ptr<GlyphWidths> widths;
+  };
+
+  void Release();
+  Face& FaceOf(int pixels, bool bold);
+  int Width(Face& face, std::string_view s);
+  const std::vector<Line>& Lines(Face& face, int pixels, bool bold, std::string_view text, float wrapWidth);
+  void Wrap(Face& face, std::string_view paragraph, float wrapWidth, std::vector<Line>& out);
+  std::size_t FittingBytes(Face& face, std::string_view s, int limit, std::size_t& slice);
   Cached* LineTexture(TTF_Font* font, int pixels, bool bold, const std::string& line, long frame);
 
   SDL_Renderer* renderer_;
   FontFiles files_;
   bool ttfStarted_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  FT_LibraryRec_* freetype_ = nullptr;
+  std::map<std::pair<int, bool>, Face> fonts_;
   // Line breaking of recent texts; cleared whole when it grows past its bound.
   std::unordered_map<std::string, std::vector<Line>> layouts_;
   std::unordered_map<std::string, Cached> lines_;

@@ -123,7 +123,7 @@ TEST_F(AdUnitBridgeTest, ShownAdsReportTheirShowingsClicksAndRewards) {
   bool finished = false;
   reward().Show([&](bool f, const std::string&, const std::string&) { finished = f; }, true, "k", "v");
   Play(2.5);  // the countdown runs out
-  std::string close = std::string(zelkplugin::kOverlayName) + "/Rewarded/Card/Close";
+  std::string close = std::string(plugin::kOverlayName) + "/Rewarded/Card/Close";
   h.TapOn(close);
   Play(0.1);
   EXPECT_TRUE(finished);

@@ -85,12 +85,12 @@ TEST_F(ClientPluginTest, ThePluginsAnswersReachTheControllerOnThePluginsThread) 
   ASSERT_TRUE(onMain.WaitFor(2));
   auto heard = onMain.heard();
   EXPECT_EQ(heard[0].call.rfind("OnGetClientID(3,", 0), 0u) << heard[0].call;
-  EXPECT_EQ(heard[1].call, std::string("OnGetInstallRefferer(") + zelkplugin::kDesktopReferrer + ")");
+  EXPECT_EQ(heard[1].call, std::string("OnGetInstallRefferer(") + plugin::kDesktopReferrer + ")");
   for (const auto& one : heard) EXPECT_NE(one.thread, std::this_thread::get_id());
 
   client->AppQuitTry(10);
   h.Frame();
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/QuitDialog/Card/Body/No");
+  h.TapOn(std::string(plugin::kOverlayName) + "/QuitDialog/Card/Body/No");
   ASSERT_TRUE(onMain.WaitFor(3));
   EXPECT_EQ(onMain.heard()[2].call, "OnAppTryQuit(1)");
 }

@@ -158,9 +158,9 @@ TEST_F(ControllerTest, TheInstallReferrerIsReportedUntilOneReportGotThrough) {
   run.server.On("/e/api/install", Reply::Status(500));
   Start();
   ASSERT_TRUE(run.Pump([&] { return run.Arrived("/e/api/install"); }));
-  EXPECT_EQ(run.To("/e/api/install").back().Field("UtmRaw"), zelkplugin::kDesktopReferrer);
+  EXPECT_EQ(run.To("/e/api/install").back().Field("UtmRaw"), plugin::kDesktopReferrer);
   // Moved to the main thread before it was stored.
-  EXPECT_EQ(dbLocal::_get()->_installRefferer(), zelkplugin::kDesktopReferrer);
+  EXPECT_EQ(dbLocal::_get()->_installRefferer(), plugin::kDesktopReferrer);
 
   // The next start (the same store): the stored referrer again, this time accepted.
   ASSERT_TRUE(run.Pump([&] { return h.engine().mainThread().Pending() == 0; }));
@@ -172,7 +172,7 @@ TEST_F(ControllerTest, TheInstallReferrerIsReportedUntilOneReportGotThrough) {
   ASSERT_TRUE(run.Pump([&] { return dbLocal::_get()->_installRefferer().empty(); }));
   const auto installs = run.To("/e/api/install");
   ASSERT_EQ(installs.size(), reports + 1) << "reported once more, from the store";
-  EXPECT_EQ(installs.back().Field("UtmRaw"), zelkplugin::kDesktopReferrer);
+  EXPECT_EQ(installs.back().Field("UtmRaw"), plugin::kDesktopReferrer);
 }
 
 TEST_F(ControllerTest, RateAppOpensOnlyOnceARatingTimeHasPassedAndOneDialogAtATime) {
@@ -282,7 +282,7 @@ class RecordingPlugin final : public engine::JavaClassObject {
   };
 
   RecordingPlugin(engine::JavaObjectRef proxy, std::vector<Call>& calls, std::mutex& mutex)
-      : JavaClassObject(zelkplugin::kMainClass), proxy_(std::move(proxy)), calls_(calls), mutex_(mutex) {
+      : JavaClassObject(plugin::kMainClass), proxy_(std::move(proxy)), calls_(calls), mutex_(mutex) {
     Record<bool, std::string, std::string, int, int, bool, std::string, int, int, int>("Init");
     Method("GetClientID", std::function<void()>([this] {
              Note("GetClientID", {});
@@ -319,7 +319,7 @@ class RecordedControllerTest : public testing::Test {
  protected:
   RecordedControllerTest() {
     h.engine().Module<engine::JavaBridge>().RegisterConstructor<engine::JavaObjectRef, engine::JavaObjectRef>(
-        zelkplugin::kMainClass, [this](engine::JavaObjectRef, engine::JavaObjectRef proxy) -> engine::JavaObjectRef {
+        plugin::kMainClass, [this](engine::JavaObjectRef, engine::JavaObjectRef proxy) -> engine::JavaObjectRef {
           return std::make_shared<RecordingPlugin>(std::move(proxy), calls, mutex);
         });
   }

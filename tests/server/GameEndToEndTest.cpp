@@ -19,7 +19,7 @@ namespace {
 class GameEndToEnd : public ServerTest {
  protected:
   // The SDK compares the server's times with the real clock.
-  void Adjust(carfix::server::Options& o) override { o.clock = nullptr; }
+  void Adjust(server::Options& o) override { o.clock = nullptr; }
 
   static json Rules(const char* text) { return json::parse(text); }
 };

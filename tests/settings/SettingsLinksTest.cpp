@@ -14,8 +14,8 @@ using Zelk::Ads::SDK::ZelkAds;
 
 class SettingsLinksTest : public SettingsTest {
  protected:
-  adstest::AdsSdkRun sdk{h};
-  adstest::Listener listener;
+  testsupport::AdsSdkRun sdk{h};
+  testsupport::Listener listener;
 
   void SetUp() override {
     SettingsTest::SetUp();
@@ -82,7 +82,7 @@ TEST_F(SettingsLinksTest, TheLinkUnderThePolicyAndUnderTheTermsOpenTheirPagesOnT
 
 class SettingsWithAdsTest : public SettingsTest {
  protected:
-  adstest::AdsSdkRun run{h};
+  testsupport::AdsSdkRun run{h};
 };
 
 TEST_F(SettingsWithAdsTest, TheHomeButtonTakesTheBannerAwayBeforeTheSettingsOpen) {

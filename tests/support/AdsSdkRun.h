@@ -21,12 +21,9 @@
 #include "sdk/core/Deployment.h"
 #include "support/TestHttpServer.h"
 
-namespace adstest {
+namespace testsupport {
 
 using namespace std::chrono_literals;
-using testsupport::RecordedRequest;
-using testsupport::Reply;
-using testsupport::TestHttpServer;
 
 inline constexpr const char* kEveryLoadFills = R"({"seed": 1, "default": {"fill": 1, "latency": 0.3}})";
 
@@ -123,4 +120,4 @@ class AdsSdkRun {
   }
 };
 
-}  // namespace adstest
+}  // namespace testsupport

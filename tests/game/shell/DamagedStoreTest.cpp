@@ -70,7 +70,7 @@ TEST_P(DamagedStoreTest, TheGameAndItsAdsStartWithEveryDefault) {
   d.make(file);
   {
     engine::Harness h;
-    adstest::AdsSdkRun run{h};
+    testsupport::AdsSdkRun run{h};
     h.engine().SetPrefs(engine::OpenPrefsStore(file));
     h.engine().scenes().Register(2, "Game", BuildGameScene);
     h.LoadScene(2);

@@ -14,8 +14,9 @@
 #include "engine/platform/sdl/SdlText.h"
 #include "support/WrapReference.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 class TextWrapTest : public ::testing::Test {
  protected:
@@ -105,4 +106,3 @@ TEST_F(TextWrapTest, ATextOf300000CharactersIsLaidOutWhole) {
 }
 
 }  // namespace
-}  // namespace engine

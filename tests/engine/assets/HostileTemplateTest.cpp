@@ -22,7 +22,7 @@ std::string NestedChildren(int depth, const std::string& innermost = "{}") {
   return text;
 }
 
-class HostileTemplateTest : public testing_assets::AssetFixture {
+class HostileTemplateTest : public testsupport::assets::AssetFixture {
  protected:
   std::string LoadError(const std::string& path) {
     try {

@@ -10,7 +10,7 @@
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
-using namespace engine::testing_ui;
+using namespace testsupport::ui;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
-using namespace engine::testing_ui;
+using namespace testsupport::ui;
 using V = std::vector<std::string>;
 
 namespace {

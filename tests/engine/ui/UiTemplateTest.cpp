@@ -52,7 +52,7 @@ constexpr const char* kPage = R"({
   ]
 })";
 
-class UiTemplateTest : public testing_assets::AssetFixture {
+class UiTemplateTest : public testsupport::assets::AssetFixture {
  protected:
   UiTemplateTest() { RegisterUiComponents(e.Module<ComponentRegistry>()); }
 };

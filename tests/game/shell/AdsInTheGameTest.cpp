@@ -14,8 +14,9 @@
 #include "sdk/net/Qurator.h"
 #include "support/AdsSdkRun.h"
 
-namespace ZelkProject {
 namespace {
+
+using namespace ZelkProject;
 
 using testsupport::AdsSdkRun;
 using testsupport::Reply;
@@ -122,4 +123,3 @@ TEST_F(AdsInTheGameTest, WithTheRuleServerDownTheReserveThenTheBuiltInRulesStill
 }
 
 }  // namespace
-}  // namespace ZelkProject

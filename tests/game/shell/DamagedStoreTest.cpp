@@ -17,8 +17,9 @@
 #include "support/AdsSdkRun.h"
 #include "support/LogCapture.h"
 
-namespace ZelkProject {
 namespace {
+
+using namespace ZelkProject;
 
 namespace fs = std::filesystem;
 using Zelk::Ads::SDK::dbLocal;
@@ -106,4 +107,3 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace ZelkProject

@@ -10,11 +10,13 @@
 #include "support/SilentHttpPeer.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
 
-using testsupport::AdsSdkRun;
+using namespace ZelkProject;
+using namespace testsupport::game;
+
 using engine::Key;
+using testsupport::AdsSdkRun;
 
 constexpr const char* kNothingFills = R"({"seed": 1, "default": {"fill": 0, "latency": 0.1}})";
 constexpr const char* kQuitDialog = "ZelkPluginOverlay/QuitDialog";
@@ -125,4 +127,3 @@ TEST_F(EscTest, OnTheStartPageNothingHappensAndOnTheFinishTheCarLeaves) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

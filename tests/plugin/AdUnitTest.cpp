@@ -9,8 +9,10 @@
 #include "plugin/ZelkAdsPlugin.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 constexpr const char* kFills = R"({
   "seed": 3,
@@ -322,4 +324,3 @@ TEST_F(AdUnitTest, TheGameTopShowsItsOfferAndTheOthersOfTheStrip) {
 }
 
 }  // namespace
-}  // namespace plugintest

@@ -12,8 +12,10 @@
 #include "support/PixelNear.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 using testsupport::PixelNear;
 
@@ -123,4 +125,3 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
 }
 
 }  // namespace
-}  // namespace plugintest

@@ -9,8 +9,10 @@
 #include "plugin/ZelkAdsPlugin.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 constexpr int kEnglish = 10, kGerman = 15, kPolish = 27, kRussian = 30;
 
@@ -136,4 +138,3 @@ TEST_F(PluginTextsTest, InRussianNoEnglishWordIsLeftOnTheTestAds) {
 }
 
 }  // namespace
-}  // namespace plugintest

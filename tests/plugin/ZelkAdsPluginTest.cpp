@@ -12,8 +12,10 @@
 #include "plugin/ZelkAdsPlugin.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 class ZelkAdsPluginTest : public PluginFixture {
  protected:
@@ -187,4 +189,3 @@ TEST_F(ZelkAdsPluginTest, AListenerOfAnotherInterfaceIsRefused) {
 }
 
 }  // namespace
-}  // namespace plugintest

@@ -7,8 +7,10 @@
 #include "sdk/net/QuratorDocuments.h"
 #include "support/AdsSdkRun.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 class SettingsAndGameTest : public SettingsTest {
  protected:
@@ -64,12 +66,6 @@ TEST_F(SettingsAndGameTest, TheGatesExitGoesBackToTheMainMenuChangingNothing) {
   EXPECT_FALSE(mixer().IsGroupMuted(engine::AudioGroup::Music));
   EXPECT_EQ(h.errors(), 0);
 }
-
-}  // namespace
-}  // namespace settingstest
-
-namespace settingstest {
-namespace {
 
 using testsupport::AdsSdkRun;
 using testsupport::Reply;
@@ -163,4 +159,3 @@ TEST_F(StarTest, TheGatesExitGoesBackWithoutRating) {
 }
 
 }  // namespace
-}  // namespace settingstest

@@ -7,8 +7,10 @@
 #include "game/GameScene.h"
 #include "support/AdsSdkRun.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 using Zelk::Ads::SDK::ZelkAds;
 
@@ -107,4 +109,3 @@ TEST_F(SettingsTest, WithoutTheSdkTheWaysOutOpenNothing) {
 }
 
 }  // namespace
-}  // namespace settingstest

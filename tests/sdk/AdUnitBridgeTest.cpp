@@ -5,8 +5,9 @@
 
 #include "tests/sdk/BridgeTestSupport.h"
 
-namespace bridgetest {
 namespace {
+
+using namespace testsupport::bridge;
 
 // AdMob never fills at the high level (no fill) and always below it; the maker's
 // channels fail with the code each case needs; game offers fill when the rule
@@ -205,4 +206,3 @@ TEST_F(LoadArgumentsTest, AUnitThePluginCannotMakeIsReportedAndLeftOut) {
 }
 
 }  // namespace
-}  // namespace bridgetest

@@ -19,8 +19,9 @@
 #include "support/PixelNear.h"
 #include "tests/sdk/BridgeTestSupport.h"
 
-namespace bridgetest {
 namespace {
+
+using namespace testsupport::bridge;
 
 using testsupport::PixelNear;
 
@@ -160,4 +161,3 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
 }
 
 }  // namespace
-}  // namespace bridgetest

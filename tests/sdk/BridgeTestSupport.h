@@ -28,9 +28,9 @@
 #include "sdk/net/QuratorDocuments.h"
 #include "tests/sdk/CoreTestSupport.h"
 
-namespace bridgetest {
+namespace testsupport::bridge {
 
-using namespace coretest;
+using namespace testsupport::core;
 using namespace std::chrono_literals;
 
 // The ad events the units send, as text: "LoadFailed(2,0,2,,3)" is network, ad
@@ -246,4 +246,4 @@ class BridgeFixture : public CoreFixture {
   }
 };
 
-}  // namespace bridgetest
+}  // namespace testsupport::bridge

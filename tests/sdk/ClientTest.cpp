@@ -11,8 +11,9 @@
 #include "tests/sdk/BridgeTestSupport.h"
 #include "tests/sdk/SdkTestSupport.h"
 
-namespace bridgetest {
 namespace {
+
+using namespace testsupport::bridge;
 
 class ClientRecordingTest : public BridgeFixture {
  public:
@@ -50,7 +51,7 @@ TEST_F(ClientRecordingTest, AMethodThePluginLacksRaisesTheBridgesErrorInTheCalle
 }
 
 TEST_F(ClientRecordingTest, StoreLinks) {
-  sdktest::TestAdsGet config;
+  testsupport::sdk::TestAdsGet config;
   PlatformServices services = PluginServices();
   PlatformServices withStore{.bridge = services.bridge, .adsGet = config, .devInfo = services.devInfo};
   client = Platform::GetPlatformIClient(withStore, &onMain, false, "", "", EContentRating::_CHILDREN, 0, false, "#000000");
@@ -156,4 +157,3 @@ TEST(AdUnitsDataTest, TheSetsComeFromTheTemplateAndTestModePicksTheTestKind) {
 }
 
 }  // namespace
-}  // namespace bridgetest

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace bridgetest;
+using namespace testsupport::bridge;
 using sdktest::ReadSdkState;
 using sdktest::SdkState;
 

@@ -6,8 +6,9 @@
 
 #include "tests/server/ServerFixture.h"
 
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 class AdminApi : public ServerTest {
  protected:
@@ -370,4 +371,3 @@ TEST_P(AdminApi, ARuleRequestKeepsWhatWasSentBackForTheClientsStory) {
 SERVER_SUITE(AdminApi);
 
 }  // namespace
-}  // namespace servertest

@@ -13,8 +13,9 @@
 #include "tests/server/ServerFixture.h"
 
 #ifdef CARFIX_GAME_PROGRAM
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 class GameEndToEnd : public ServerTest {
  protected:
@@ -135,5 +136,4 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
 INSTANTIATE_TEST_SUITE_P(Stores, GameEndToEnd, ::testing::Values(std::string("sqlite")), StoreName);
 
 }  // namespace
-}  // namespace servertest
 #endif

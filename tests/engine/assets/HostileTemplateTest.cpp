@@ -8,10 +8,10 @@
 #include "engine/assets/Template.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 // `depth` objects, each the only child of the one before, around `innermost`.
 std::string NestedChildren(int depth, const std::string& innermost = "{}") {

@@ -13,10 +13,10 @@
 #include "engine/ui/Image.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 class PicturesTest : public testsupport::assets::AssetFixture {
  protected:

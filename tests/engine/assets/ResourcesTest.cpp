@@ -12,10 +12,10 @@
 #include "engine/audio/AudioMixer.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 class ResourcesTest : public testsupport::assets::AssetFixture {};
 

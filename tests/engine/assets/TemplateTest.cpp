@@ -8,10 +8,10 @@
 #include "support/LogCapture.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 enum class Mode { Idle, Spin };
 

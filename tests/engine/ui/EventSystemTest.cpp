@@ -8,11 +8,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui/UiFixture.h"
 
+namespace {
+
 using namespace engine;
 using namespace testsupport::ui;
 using V = std::vector<std::string>;
-
-namespace {
 
 class EventSystemTest : public UiFixture {};
 

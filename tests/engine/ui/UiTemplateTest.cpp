@@ -15,9 +15,9 @@
 #include "engine/ui/UiRegistration.h"
 #include "tests/engine/assets/AssetFixture.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 constexpr const char* kPage = R"({
   "name": "Page",

@@ -158,7 +158,7 @@ class BridgeFixture : public CoreFixture {
     if (fills) {
       dataDir = std::filesystem::temp_directory_path() / ("zelk_bridge_test_" + std::to_string(::getpid()) + "_" +
                                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-      plugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = plugin::FillConfig::Parse(fills, "test fills")});
+      ::plugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = ::plugin::FillConfig::Parse(fills, "test fills")});
     } else {
       RegisterRecorders();
     }

@@ -60,7 +60,7 @@ class AdsSdkRun {
     dataDirectory =
         std::filesystem::temp_directory_path() / ("carfix-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++Runs()));
     std::filesystem::create_directories(dataDirectory);
-    plugin::Register(h.engine(), {.dataDirectory = dataDirectory, .fills = plugin::FillConfig::Parse(fills, "test fills")});
+    ::plugin::Register(h.engine(), {.dataDirectory = dataDirectory, .fills = ::plugin::FillConfig::Parse(fills, "test fills")});
   }
   ~AdsSdkRun() {
     Zelk::Ads::SDK::ZelkAds::Destroy();

@@ -19,7 +19,7 @@ const std::vector<SceneInfo>& Scenes() {
       {1, "Settings", "the settings for grown-ups, behind the parental gate", Zelk::Setting::BuildSettingsScene},
       {2, "Game", "the game's main menu", ZelkProject::BuildGameScene},
       // For developers: a button for every public SDK operation.
-      {3, "SdkTest", "the ad SDK's test screen", Zelk::SdkTest::BuildSdkTestScene},
+      {3, "SdkTest", "the ad SDK's test screen", sdktest::BuildSdkTestScene},
       // The engine's own sample scene stays reachable for checks of the engine alone.
       {kSampleScene, "Sample", "the engine's sample scene", engine::BuildSampleScene},
   };

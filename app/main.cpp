@@ -184,7 +184,7 @@ int Run(const app::Options& o, app::Startup start, std::chrono::steady_clock::ti
   engine.Module<engine::EventSystem>();
   engine.Module<engine::SceneRenderer>();
   // The maker's native plugin, played on the desktop, answers the SDK's Java calls.
-  zelkplugin::Register(engine);
+  plugin::Register(engine);
   app::ConnectAdsSdk(engine);
   if (o.seed || scripted) engine.SetRandom(std::make_unique<engine::DefaultRandom>(o.seed.value_or(1)));
   // A scripted run's calendar moves with its fixed steps, from the time it started.

@@ -88,12 +88,12 @@ void Fast(Setup& s, glm::vec2 from, glm::vec2 to, float rad, bool sticker) {
     Drawing::PaintLine(0, to, from, rad, kPaint, s.car);
 }
 
-void Plain(Setup& s, drawing_reference::State& state, engine::Random& random, glm::vec2 from, glm::vec2 to, float rad,
+void Plain(Setup& s, testsupport::drawing::State& state, engine::Random& random, glm::vec2 from, glm::vec2 to, float rad,
            bool sticker) {
   if (sticker)
-    drawing_reference::PaintLineStiker(state, to, from, rad, kPaint, s.car, s.sticker, random);
+    testsupport::drawing::PaintLineStiker(state, to, from, rad, kPaint, s.car, s.sticker, random);
   else
-    drawing_reference::PaintLine(state, to, from, rad, kPaint, s.car, random);
+    testsupport::drawing::PaintLine(state, to, from, rad, kPaint, s.car, random);
 }
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -111,7 +111,7 @@ void BM_Segment(benchmark::State& state) {
   Setup fast, plain;
   BrushRandom fastRandom(42), plainRandom(42);
   Drawing::SetRandom(&fastRandom);
-  drawing_reference::State ref;
+  testsupport::drawing::State ref;
   double fastMs = 0, plainMs = 0;
   std::size_t i = 0;
   for (auto _ : state) {
@@ -164,7 +164,7 @@ void BM_Frame(benchmark::State& state) {
   BrushRandom fastRandom(42), plainRandom(42);
   Drawing::SetRandom(&fastRandom);
   Drawing::mRestDistance[0] = 0;
-  drawing_reference::State ref;
+  testsupport::drawing::State ref;
   double fastMs = 0, plainMs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

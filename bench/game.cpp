@@ -311,9 +311,9 @@ class Program {
   // X display to open the window on instead of the dummy video driver.
   Program(const fs::path& carfix, std::vector<std::string> options, const std::string& fills = "all_fail.json",
           const std::string& display = "")
-      : errors_(benchsupport::Scratch() / "carfix_stderr.txt") {
+      : errors_(bench::Scratch() / "carfix_stderr.txt") {
     args_ = {carfix.string(), "--asset-root", (carfix.parent_path().parent_path() / "assets").string(), "--data-dir",
-             (benchsupport::Scratch() / "data").string()};
+             (bench::Scratch() / "data").string()};
     args_.insert(args_.end(), options.begin(), options.end());
     // As the scripted tests run it: the desktop plugin fills no ad, so no ad covers a page.
     fs::path fillFile = carfix.parent_path().parent_path() / "plugin" / "fills" / fills;
@@ -463,16 +463,11 @@ BENCHMARK(BM_MemoryTwentyCars)
 void BM_ProcessStartToMainMenu(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
-  fs::path script = benchsupport::Scratch() / "quit_after_first_frame.txt";
+  fs::path script = bench::Scratch() / "quit_after_first_frame.txt";
   std::ofstream(script) << "# the first frame is drawn before the script runs\nquit\n";
-  fs::path stats = benchsupport::Scratch() / "first_frame.txt";
-  std::vector<std::string> common = {"--software",
-                                     "--scene",
-                                     std::to_string(kGameScene),
-                                     "--script",
-                                     script.string(),
-                                     "--screenshot-dir",
-                                     (benchsupport::Scratch() / "shots").string()};
+  fs::path stats = bench::Scratch() / "first_frame.txt";
+  std::vector<std::string> common = {"--software",    "--scene",          std::to_string(kGameScene),           "--script",
+                                     script.string(), "--screenshot-dir", (bench::Scratch() / "shots").string()};
   std::vector<std::string> timed = common;
   timed.insert(timed.end(), {"--frame-stats", stats.string()});
   Program program(carfix, timed);
@@ -532,7 +527,7 @@ void BM_StartThroughLogo(benchmark::State& state) {
   fs::path carfix = Carfix(state);
   if (carfix.empty()) return;
   constexpr int kLogoScene = 0;
-  fs::path stats = benchsupport::Scratch() / "start_through_logo.txt";
+  fs::path stats = bench::Scratch() / "start_through_logo.txt";
   Program program(carfix, {"--software", "--scene", std::to_string(kLogoScene), "--frame-stats", stats.string()});
   double toLogo = 0, toMenu = 0, longest = 0, longestCpu = 0, switchMs = 0, switchCpu = 0;
   for (auto _ : state) {
@@ -604,12 +599,12 @@ double Mean(const std::vector<double>& v) {
 // 1280x720: at other sizes they are expected to fail (exit status 4).
 FrameStats RunScripted(benchmark::State& state, const fs::path& carfix, const fs::path& script, int width, int height,
                        const std::string& fills = "all_fail.json") {
-  fs::path stats = benchsupport::Scratch() / "scripted_frames.txt";
+  fs::path stats = bench::Scratch() / "scripted_frames.txt";
   std::error_code ec;
   fs::remove(stats, ec);
   Program program(carfix,
                   {"--scene", std::to_string(kGameScene), "--script", script.string(), "--screenshot-dir",
-                   (benchsupport::Scratch() / "scripted_shots").string(), "--width", std::to_string(width), "--height",
+                   (bench::Scratch() / "scripted_shots").string(), "--width", std::to_string(width), "--height",
                    std::to_string(height), "--frame-stats", stats.string()},
                   fills);
   pid_t pid = program.Start(state);
@@ -697,7 +692,7 @@ void BM_AdsFrames(benchmark::State& state) {
   if (carfix.empty()) return;
   // The walk through the game with its ads: the scripted test's (menu, interstitial, cars, a stage, the quit question).
   fs::path walk = ZELK_SOURCE_DIR "/tests/scripts/ads.script";
-  fs::path interstitial = benchsupport::Scratch() / "interstitial.script";
+  fs::path interstitial = bench::Scratch() / "interstitial.script";
   // The script starts after the first frame: the tap's frames are 121 and 122.
   std::ofstream(interstitial) << "wait 2.0\ntap @Canvas/MainMenu/Button_Play\nwait 4.0\nquit\n";
   constexpr std::size_t kShownFrom = 1 + 120 + 2 + 30, kShownTo = kShownFrom + 180;

@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using carfix::server::json;
+using server::json;
 
 const char* kToken = "bench-token-0123456789";
 
@@ -33,7 +33,7 @@ json Config() {
       "0": [{"id": 1, "network": 3, "price": 2}, {"id": 2, "network": 4, "price": 1}, {"id": 3, "network": 5, "price": 0}],
       "1": [{"id": 4, "network": 3, "price": 2}, {"id": 5, "network": 7, "price": 1}],
       "2": [{"id": 6, "network": 3, "price": 2}]}}]}]}]})");
-  c["accounts"][0]["token_sha256"] = carfix::server::Sha256Hex(kToken);
+  c["accounts"][0]["token_sha256"] = server::Sha256Hex(kToken);
   return c;
 }
 
@@ -49,17 +49,17 @@ struct Servers {
   std::unique_ptr<httplib::Server> bare;
   std::thread bareThread;
   int barePort = 0;
-  std::map<std::string, std::unique_ptr<carfix::server::Server>> real;
+  std::map<std::string, std::unique_ptr<server::Server>> real;
   std::string pgDb;
 
   Servers() {
-    carfix::server::CryptoInit();
+    server::CryptoInit();
     char tmpl[] = "/tmp/carfix-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     bare = std::make_unique<httplib::Server>();
     bare->new_task_queue = [] { return new httplib::ThreadPool(64); };
     size_t n = 0;
-    const carfix::server::wire::CommandInfo* all = carfix::server::wire::AllCommands(&n);
+    const server::wire::CommandInfo* all = server::wire::AllCommands(&n);
     for (size_t i = 0; i < n; ++i)
       bare->Post(std::string(all[i].role) + all[i].path,
                  [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
@@ -76,20 +76,20 @@ struct Servers {
     Start("sqlite", (dir / "store.sqlite").string());
     const std::string pg = PgAddress();
     if (!pg.empty()) {
-      pgDb = "carfix_bench_" + carfix::server::RandomHex(4);
-      carfix::server::OpenPostgres(pg)->Script("CREATE DATABASE " + pgDb);
+      pgDb = "carfix_bench_" + server::RandomHex(4);
+      server::OpenPostgres(pg)->Script("CREATE DATABASE " + pgDb);
       Start("postgres", pg + " dbname=" + pgDb);
     }
   }
   void Start(const std::string& kind, const std::string& db) {
     std::ofstream(dir / (kind + ".json")) << Config().dump();
-    carfix::server::Options o;
+    server::Options o;
     o.port = 0;
     o.dataDir = dir / kind;
     o.database = db;
     o.configFile = dir / (kind + ".json");
     o.threads = 64;
-    auto s = std::make_unique<carfix::server::Server>(o);
+    auto s = std::make_unique<server::Server>(o);
     s->Start();
     real[kind] = std::move(s);
   }
@@ -99,7 +99,7 @@ struct Servers {
     real.clear();
     if (!pgDb.empty()) {
       try {
-        carfix::server::OpenPostgres(PgAddress())->Script("DROP DATABASE IF EXISTS " + pgDb + " WITH (FORCE)");
+        server::OpenPostgres(PgAddress())->Script("DROP DATABASE IF EXISTS " + pgDb + " WITH (FORCE)");
       } catch (...) {
       }
     }
@@ -127,13 +127,13 @@ void BM_Events(benchmark::State& state) {
     state.SkipWithError("no PostgreSQL: set CARFIX_BENCH_PG");
     return;
   }
-  carfix::load::Target t;
+  server::load::Target t;
   t.port = port;
   t.token = kToken;
   const std::uint64_t perDevice = std::max<std::uint64_t>(8, 8192 / static_cast<std::uint64_t>(devices));
-  carfix::load::Result total;
+  server::load::Result total;
   for (auto _ : state) {
-    auto r = carfix::load::Run(t, devices, perDevice);
+    auto r = server::load::Run(t, devices, perDevice);
     total.ok += r.ok;
     total.failed += r.failed;
     total.seconds += r.seconds;
@@ -215,15 +215,15 @@ void BM_MemoryAfterEvents(benchmark::State& state) {
   while (::read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
   ::close(out[0]);
   if (line.rfind("port ", 0) != 0) return state.SkipWithError("the server did not start");
-  carfix::load::Target t;
+  server::load::Target t;
   t.port = std::stoi(line.substr(5));
   t.token = kToken;
   const char* n = std::getenv("CARFIX_BENCH_EVENTS");
   const std::uint64_t events = n ? std::strtoull(n, nullptr, 10) : 1000000;
   const long before = RssKiB(pid);
-  carfix::load::Result r;
+  server::load::Result r;
   for (auto _ : state) {
-    r = carfix::load::Run(t, 64, events / 64, 0, 1800);
+    r = server::load::Run(t, 64, events / 64, 0, 1800);
     state.SetIterationTime(r.seconds);
   }
   const long after = RssKiB(pid);

@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 namespace {
 
@@ -425,4 +425,4 @@ void DesktopAdUnit::BuildGameTop() {
   }
 }
 
-}  // namespace zelkplugin
+}  // namespace plugin

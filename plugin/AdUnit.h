@@ -13,7 +13,7 @@
 #include "engine/platform/JavaBridge.h"
 #include "plugin/DesktopPlugin.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 class DesktopAdUnit final : public engine::JavaClassObject, public std::enable_shared_from_this<DesktopAdUnit> {
  public:
@@ -70,4 +70,4 @@ class DesktopAdUnit final : public engine::JavaClassObject, public std::enable_s
   engine::Ref<engine::GameObject> view_;
 };
 
-}  // namespace zelkplugin
+}  // namespace plugin

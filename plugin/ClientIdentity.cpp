@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/OutsideFiles.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string LoadOrCreateClientId(const std::filesystem::path& dataDirectory, boo
   return id;
 }
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace zelkplugin {
+namespace plugin {
 
 // The client type reported with it: an identifier the app made for itself.
 inline constexpr int kClientTypeAppScoped = 3;
@@ -20,4 +20,4 @@ std::string LoadOrCreateClientId(const std::filesystem::path& dataDirectory, boo
 std::string NewClientId();
 bool IsClientId(const std::string& text);
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -15,7 +15,7 @@
 #include "plugin/AdUnit.h"
 #include "plugin/ZelkAdsPlugin.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 const char* KindClassName(AdKind kind) {
   switch (kind) {
@@ -158,4 +158,4 @@ void Register(engine::Engine& engine, PluginOptions options) {
   }
 }
 
-}  // namespace zelkplugin
+}  // namespace plugin

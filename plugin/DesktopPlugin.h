@@ -24,7 +24,7 @@
 #include "plugin/FillConfig.h"
 #include "plugin/Overlay.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 inline constexpr const char* kMainClass = "com.zelkads.zelkplugin.ZelkAds";
 inline constexpr const char* kMainInterface = "com.zelkads.zelkplugin.IOnClient";
@@ -101,4 +101,4 @@ class PluginContext final : public std::enable_shared_from_this<PluginContext> {
 // Registers the plugin's classes with the engine's Java bridge; call once per engine.
 void Register(engine::Engine& engine, PluginOptions options = {});
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/OutsideFiles.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 namespace {
 
@@ -148,4 +148,4 @@ int FillDraws::FailCode(const std::vector<std::pair<int, double>>& weights) {
   return weights.back().first;
 }
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace zelkplugin {
+namespace plugin {
 
 struct LevelFill {
   double fill = 1;     // 0..1
@@ -68,4 +68,4 @@ class FillDraws final {
   std::mt19937 random_;
 };
 
-}  // namespace zelkplugin
+}  // namespace plugin

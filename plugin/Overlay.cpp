@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "plugin/DesktopPlugin.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 Gravity GravityOf(int value) { return value >= 0 && value <= 5 ? static_cast<Gravity>(value) : Gravity::Bottom; }
 
@@ -107,4 +107,4 @@ void TestBadge(engine::GameObject& parent, glm::vec2 at, float scale) {
 
 }  // namespace ui
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 class PluginContext;
 
@@ -88,4 +88,4 @@ void TestBadge(engine::GameObject& parent, glm::vec2 at, float scale = 1);
 
 }  // namespace ui
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 PluginThread::PluginThread() : thread_([this] { Run(); }) {}
 
@@ -46,4 +46,4 @@ void PluginThread::Run() {
   }
 }
 
-}  // namespace zelkplugin
+}  // namespace plugin

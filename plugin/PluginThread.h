@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace zelkplugin {
+namespace plugin {
 
 class PluginThread final {
  public:
@@ -31,4 +31,4 @@ class PluginThread final {
   std::thread thread_;  // last: it starts once the rest exists
 };
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "plugin/ClientIdentity.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 namespace {
 
@@ -241,4 +241,4 @@ void ZelkAdsPlugin::OpenDialog(const std::string& name, const std::string& title
   }
 }
 
-}  // namespace zelkplugin
+}  // namespace plugin

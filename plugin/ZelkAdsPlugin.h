@@ -15,7 +15,7 @@
 #include "plugin/DesktopPlugin.h"
 #include "plugin/PluginThread.h"
 
-namespace zelkplugin {
+namespace plugin {
 
 class ZelkAdsPlugin final : public engine::JavaClassObject {
  public:
@@ -86,4 +86,4 @@ class ZelkAdsPlugin final : public engine::JavaClassObject {
   PluginThread thread_;  // last: ends first, before what its answers read
 };
 
-}  // namespace zelkplugin
+}  // namespace plugin

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
 void CallLog::Add(double time, std::string text) {
   m_entries.push_back({time, std::move(text)});
@@ -26,4 +26,4 @@ nlohmann::json CallLog::ToJson() const {
   return out;
 }
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
 class CallLog final {
  public:
@@ -32,4 +32,4 @@ class CallLog final {
   std::deque<Entry> m_entries;
 };
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

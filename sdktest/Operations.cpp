@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
-using namespace Ads::SDK;
-using Ads::DL_OnRewardFinished;
+using namespace Zelk::Ads::SDK;
+using Zelk::Ads::DL_OnRewardFinished;
 
 namespace {
 
@@ -231,4 +231,4 @@ void Operations::Run(std::size_t index, IAds* ads) {
   for (const auto& p : pending) relay(p);
 }
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

@@ -9,7 +9,7 @@
 
 #include "sdk/core/IAds.h"
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
 // Adds a line to the screen's log at the current time; must stay safe to call after
 // the screen is gone (the SDK may answer late).
@@ -20,14 +20,14 @@ class Operations final {
   struct Operation {
     std::string name;                                 // the button object's name
     std::string label;                                // what the button says
-    std::function<std::string(Ads::SDK::IAds&)> run;  // the call; answers the log line
+    std::function<std::string(Zelk::Ads::SDK::IAds&)> run;  // the call; answers the log line
   };
 
   explicit Operations(Report report);
 
   const std::vector<Operation>& all() const { return m_operations; }
   // Runs operation `index` on `ads` and logs it; without the SDK only that is logged.
-  void Run(std::size_t index, Ads::SDK::IAds* ads);
+  void Run(std::size_t index, Zelk::Ads::SDK::IAds* ads);
 
  private:
   // Callbacks made during the call itself are logged after the call's line.
@@ -46,6 +46,6 @@ class Operations final {
   int m_period = 0;
 };
 
-std::string GravityName(Ads::SDK::EGravity gravity);
+std::string GravityName(Zelk::Ads::SDK::EGravity gravity);
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

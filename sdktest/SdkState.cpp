@@ -10,9 +10,9 @@
 #include "sdk/net/NetRequest.h"
 #include "sdk/net/Qurator.h"
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
-using namespace Ads::SDK;
+using namespace Zelk::Ads::SDK;
 
 namespace {
 
@@ -362,4 +362,4 @@ std::string StoreText(const StoreState& s) {
          ", video " + (s.domenUrlVideo.empty() ? "-" : s.domenUrlVideo);
 }
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

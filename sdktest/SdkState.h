@@ -12,9 +12,9 @@
 
 #include "sdk/core/Enumerations.h"
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
-using Ads::SDK::EAdUnitType;
+using Zelk::Ads::SDK::EAdUnitType;
 
 struct RuleState {
   std::string network;
@@ -133,4 +133,4 @@ std::string TimerText(const TimerState& state);
 std::string TransportText(const TransportState& state);
 std::string StoreText(const StoreState& state);
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

@@ -19,7 +19,7 @@
 #include "sdk/core/ThreadTimer.h"
 #include "sdktest/SdkState.h"
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
 using engine::Color;
 using engine::GameObject;
@@ -183,17 +183,17 @@ void SdkTestScreen::ShowTab(Tab tab) {
 
 SdkTestScreen::BannerRoom SdkTestScreen::ReadBannerRoom() {
   BannerRoom room;
-  const Ads::SDK::ThreadTimer* timer = Ads::SDK::ThreadTimer::_get();
-  Ads::SDK::IAds* sdk = ads ? ads() : nullptr;
-  const auto* config = dynamic_cast<const Ads::SDK::IAdsGet*>(sdk);
+  const Zelk::Ads::SDK::ThreadTimer* timer = Zelk::Ads::SDK::ThreadTimer::_get();
+  Zelk::Ads::SDK::IAds* sdk = ads ? ads() : nullptr;
+  const auto* config = dynamic_cast<const Zelk::Ads::SDK::IAdsGet*>(sdk);
   if (!timer || !timer->_isBannerShow() || !config) return room;
   // The plugin gives the banner's height as a share of the screen's; the canvas is
   // the reference height tall.
   const float height = std::ceil(sdk->BannerGetHeight() * engine::Canvas::kReferenceHeight);
   switch (config->_eBannerGravity()) {
-    case Ads::SDK::EGravity::TOP:
-    case Ads::SDK::EGravity::TOP_LEFT:
-    case Ads::SDK::EGravity::TOP_RIGHT:
+    case Zelk::Ads::SDK::EGravity::TOP:
+    case Zelk::Ads::SDK::EGravity::TOP_LEFT:
+    case Zelk::Ads::SDK::EGravity::TOP_RIGHT:
       room.top = height;
       break;
     default:
@@ -388,9 +388,9 @@ SdkTestScreen& CreateSdkTestScreen(engine::Engine& engine) {
 void BuildSdkTestScene(engine::Scene& scene) {
   engine::Engine& engine = scene.root().engine();
   SdkTestScreen& screen = CreateSdkTestScreen(engine);
-  screen.ads = [] { return Ads::SDK::ZelkAds::_get(); };
+  screen.ads = [] { return Zelk::Ads::SDK::ZelkAds::_get(); };
   screen.Log("ZelkAds::Create()");
-  Ads::SDK::ZelkAds::Create(engine, &screen);
+  Zelk::Ads::SDK::ZelkAds::Create(engine, &screen);
 }
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

@@ -22,16 +22,16 @@
 #include "sdktest/CallLog.h"
 #include "sdktest/Operations.h"
 
-namespace Zelk::SdkTest {
+namespace sdktest {
 
-class SdkTestScreen final : public engine::Component, public Ads::IOnZelkAdsCreate {
+class SdkTestScreen final : public engine::Component, public Zelk::Ads::IOnZelkAdsCreate {
  public:
   // Below this canvas width (reference units) one column is shown at a time.
   static constexpr float kWideWidth = 1100;
   static constexpr const char* kReportFile = "sdk_test_report.json";
 
   // The SDK the buttons call; null (or answering null) while it is not started.
-  std::function<Ads::SDK::IAds*()> ads;
+  std::function<Zelk::Ads::SDK::IAds*()> ads;
   // Where "Save report" writes; empty: the data directory.
   std::filesystem::path reportDirectory;
 
@@ -94,4 +94,4 @@ SdkTestScreen& CreateSdkTestScreen(engine::Engine& engine);
 // process) with the screen told when it is up.
 void BuildSdkTestScene(engine::Scene& scene);
 
-}  // namespace Zelk::SdkTest
+}  // namespace sdktest

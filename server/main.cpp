@@ -11,7 +11,7 @@
 #include "server/src/Server.h"
 
 namespace fs = std::filesystem;
-using namespace carfix::server;
+using namespace server;
 
 namespace {
 

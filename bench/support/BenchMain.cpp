@@ -7,14 +7,14 @@
 #include <string>
 #include <system_error>
 
-namespace benchsupport {
+namespace bench {
 namespace {
 std::filesystem::path g_scratch;
 }
 
 const std::filesystem::path& Scratch() { return g_scratch; }
 
-}  // namespace benchsupport
+}  // namespace bench
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -24,14 +24,14 @@ int main(int argc, char** argv) {
     std::perror("benchmark: mkdtemp");
     return 1;
   }
-  benchsupport::g_scratch = scratch;
-  setenv("ZELK_DATA_DIR", (benchsupport::g_scratch / "data").c_str(), 1);
+  bench::g_scratch = scratch;
+  setenv("ZELK_DATA_DIR", (bench::g_scratch / "data").c_str(), 1);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  std::filesystem::remove_all(benchsupport::g_scratch, ec);
+  std::filesystem::remove_all(bench::g_scratch, ec);
   return 0;
 }

@@ -4,10 +4,10 @@
 // program under measurement saves in a scratch folder, never the user's.
 #include <filesystem>
 
-namespace benchsupport {
+namespace bench {
 
 // The scratch folder of this run; removed when the program ends. ZELK_DATA_DIR
 // points at its "data" folder.
 const std::filesystem::path& Scratch();
 
-}  // namespace benchsupport
+}  // namespace bench

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-using namespace ui_detail;
+using namespace detail;
 
 template <class H>
 bool HasHandler(const GameObject& o) {

@@ -19,7 +19,7 @@
 namespace engine {
 namespace {
 
-using namespace ui_detail;
+using namespace detail;
 
 // World (xy) to the draw list's pixels: through a camera, or world units that are
 // already screen pixels; then flipped to the top-left origin.
@@ -232,9 +232,9 @@ void DrawParticles(DrawList& list, const View& view, const ParticleSystem& ps, f
 }  // namespace
 
 // A drawable outside every canvas, waiting to be sorted.
-struct render_detail::WorldItem {
+struct detail::WorldItem {
   int order;
-  ui_detail::Kind kind;
+  detail::Kind kind;
   const Component* component;
   glm::mat4 matrix;
   const RectTransform* rect;
@@ -242,7 +242,7 @@ struct render_detail::WorldItem {
 
 namespace {
 
-using render_detail::WorldItem;
+using detail::WorldItem;
 
 void CollectWorld(GameObject& o, const glm::mat4& parent, std::vector<WorldItem>& items, std::vector<Canvas*>& canvases) {
   glm::mat4 m = parent * LocalMatrix(o.transform());

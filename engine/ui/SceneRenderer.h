@@ -12,7 +12,7 @@
 namespace engine {
 
 class Canvas;
-namespace render_detail {
+namespace detail {
 struct WorldItem;
 }
 
@@ -28,7 +28,7 @@ class SceneRenderer final : public EngineModule {
  private:
   Engine& engine_;
   // Scratch of every frame, kept for its storage.
-  std::vector<render_detail::WorldItem> items_;
+  std::vector<detail::WorldItem> items_;
   std::vector<Canvas*> canvases_;
 };
 

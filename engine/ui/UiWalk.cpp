@@ -13,7 +13,7 @@
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
-namespace engine::ui_detail {
+namespace engine::detail {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool Contains(const Quad& q, glm::vec2 point) {
   return positive == 0 || negative == 0;
 }
 
-}  // namespace engine::ui_detail
+}  // namespace engine::detail

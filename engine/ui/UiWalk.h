@@ -11,7 +11,7 @@ namespace engine {
 
 class Canvas;
 
-namespace ui_detail {
+namespace detail {
 
 enum class Kind { Other, Rect, Canvas, Group, Mask, Image, Text, Sprite, Particles };
 Kind KindOf(const Component& c);
@@ -38,5 +38,5 @@ Quad Corners(const glm::mat4& m, float x, float y, float w, float h);
 // contains nothing.
 bool Contains(const Quad& q, glm::vec2 point);
 
-}  // namespace ui_detail
+}  // namespace detail
 }  // namespace engine

@@ -67,7 +67,7 @@ class HostGame final : public engine::Component, public IOnZelkAdsCreate {
 // Nobody watches a headless run: a stand-in player taps the interstitial's close
 // button once it has appeared (after the ad's show time), as a child would.
 void TapCloseWhenShown(engine::Engine& engine, engine::NullBackend& backend) {
-  engine::GameObject* close = engine.Find(std::string(zelkplugin::kOverlayName) + "/Interstitial/Card/Close");
+  engine::GameObject* close = engine.Find(std::string(plugin::kOverlayName) + "/Interstitial/Card/Close");
   if (!close || !close->activeInHierarchy()) return;
   const glm::vec2 at = glm::vec2(close->GetComponent<engine::RectTransform>()->WorldCenter());
   Say(engine, "the player taps the interstitial's close button");
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   if (argc > 1) engine.resources().SetRoot(argv[1]);
   const double seconds = argc > 2 ? std::atof(argv[2]) : 30;
   // The platform the SDK talks to: on a phone the maker's plugin, here its desktop stand-in.
-  zelkplugin::Register(engine);
+  plugin::Register(engine);
 
   engine::GameObject& object = engine.CreateObject("HostGame", &engine.scenes().persistentScene().root().transform());
   HostGame& game = object.AddComponent<HostGame>();

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path dir = fuzz::FreshFolder("client-id");
   fuzz::PlaceFile(dir / "zelk_plugin_client_id", fuzz::Text(data, size));
   bool kept = false;
-  const std::string id = zelkplugin::LoadOrCreateClientId(dir, &kept);
-  if (!zelkplugin::IsClientId(id)) std::abort();
-  if (kept && zelkplugin::LoadOrCreateClientId(dir) != id) std::abort();
+  const std::string id = plugin::LoadOrCreateClientId(dir, &kept);
+  if (!plugin::IsClientId(id)) std::abort();
+  if (kept && plugin::LoadOrCreateClientId(dir) != id) std::abort();
   return 0;
 }

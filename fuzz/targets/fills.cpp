@@ -7,11 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Quiet();
   try {
-    const zelkplugin::FillConfig config = zelkplugin::FillConfig::Parse(fuzz::Text(data, size), "fuzz");
-    zelkplugin::FillDraws draws(config.seed);
+    const plugin::FillConfig config = plugin::FillConfig::Parse(fuzz::Text(data, size), "fuzz");
+    plugin::FillDraws draws(config.seed);
     for (const char* network : {"admob", "unity_ads", "cross_promotion"}) {
-      const zelkplugin::NetworkFill& fill = config.For(network);
-      for (const zelkplugin::LevelFill& level : fill.levels)
+      const plugin::NetworkFill& fill = config.For(network);
+      for (const plugin::LevelFill& level : fill.levels)
         if (!draws.Fills(level.fill)) (void)draws.FailCode(fill.failCodes);
     }
   } catch (const engine::Error&) {

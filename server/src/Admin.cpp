@@ -13,7 +13,7 @@
 #include "server/src/Server.h"
 #include "server/src/Wire.h"
 
-namespace carfix::server {
+namespace server {
 namespace {
 
 constexpr const char* kCookie = "carfix_admin";
@@ -804,4 +804,4 @@ std::shared_ptr<void> RegisterAdmin(Server& server, httplib::Server& http) {
   return admin;
 }
 
-}  // namespace carfix::server
+}  // namespace server

@@ -3,7 +3,7 @@
 #include <climits>
 #include <set>
 
-namespace carfix::server {
+namespace server {
 namespace {
 
 const char* const kCreativeKeys[7] = {"Y", "C", "S", "I", "V", "T", "D"};
@@ -498,4 +498,4 @@ json Diff(const json& from, const json& to, const std::string& prefix) {
   return out;
 }
 
-}  // namespace carfix::server
+}  // namespace server

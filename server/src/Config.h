@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace carfix::server {
+namespace server {
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
@@ -107,4 +107,4 @@ json WithPart(json configDoc, const std::string& scope, const json& part);
 // The changes between two documents: {"path", "op": add|remove|change, "from", "to"}.
 json Diff(const json& from, const json& to, const std::string& prefix = {});
 
-}  // namespace carfix::server
+}  // namespace server

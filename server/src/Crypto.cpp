@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace carfix::server {
+namespace server {
 namespace {
 
 std::string Hex(const unsigned char* data, std::size_t n) {
@@ -63,4 +63,4 @@ bool VerifyPassword(const std::string& hash, std::string_view password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-}  // namespace carfix::server
+}  // namespace server

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace carfix::server {
+namespace server {
 
 void CryptoInit();
 std::string Sha256Hex(std::string_view text);
@@ -27,4 +27,4 @@ class ClientHasher {
 std::string HashPassword(std::string_view password);
 bool VerifyPassword(const std::string& hash, std::string_view password);
 
-}  // namespace carfix::server
+}  // namespace server

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 
-namespace carfix::server {
+namespace server {
 
 std::int64_t Row::Int(std::size_t n) const {
   const Value& v = cells.at(n);
@@ -265,4 +265,4 @@ DbPool::Lease DbPool::Get() {
   return Lease(*this, OpenDatabase(m_address));
 }
 
-}  // namespace carfix::server
+}  // namespace server

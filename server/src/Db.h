@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace carfix::server {
+namespace server {
 
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 using Params = std::vector<Value>;
@@ -100,4 +100,4 @@ auto InTransaction(Db& db, F&& work) {
   }
 }
 
-}  // namespace carfix::server
+}  // namespace server

@@ -12,7 +12,7 @@
 
 #include "server/src/Wire.h"
 
-namespace carfix::server {
+namespace server {
 namespace fs = std::filesystem;
 namespace {
 
@@ -639,4 +639,4 @@ void Server::Stop() {
   if (m_watcher.joinable()) m_watcher.join();
 }
 
-}  // namespace carfix::server
+}  // namespace server

@@ -25,7 +25,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace carfix::server {
+namespace server {
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -136,4 +136,4 @@ void NoteReplied();
 std::string LoadOrMakeKey(const std::filesystem::path& file);
 void Log(const std::string& line);
 
-}  // namespace carfix::server
+}  // namespace server

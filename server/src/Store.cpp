@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace carfix::server {
+namespace server {
 namespace {
 
 // Each migration is applied once, in order, in its own transaction; "{ID}" is the
@@ -530,4 +530,4 @@ std::int64_t Store::Purge(std::int64_t before) {
   });
 }
 
-}  // namespace carfix::server
+}  // namespace server

@@ -18,7 +18,7 @@
 
 #include "server/src/Db.h"
 
-namespace carfix::server {
+namespace server {
 
 struct Event {
   std::int64_t time = 0;
@@ -162,4 +162,4 @@ class Store {
 std::string DayText(std::int64_t day);
 std::optional<std::int64_t> DayNumber(const std::string& text);
 
-}  // namespace carfix::server
+}  // namespace server

@@ -1,6 +1,6 @@
 #include "server/src/Wire.h"
 
-namespace carfix::server::wire {
+namespace server::wire {
 namespace {
 
 const CommandInfo kCommands[] = {
@@ -54,4 +54,4 @@ nlohmann::ordered_json RateDocument(long long next, int question, int minStars) 
   return d;
 }
 
-}  // namespace carfix::server::wire
+}  // namespace server::wire

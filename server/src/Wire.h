@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace carfix::server::wire {
+namespace server::wire {
 
 // The server role and the command path after it, as the SDK builds its addresses.
 enum class Command { Init, Scenario, Session, Install, RateApp, Loaded, LoadFailed, Show, ShowError, Click, Reward, Crash };
@@ -70,4 +70,4 @@ char StoreLetter(int store);
 nlohmann::ordered_json RewardDocument(bool ignore, int perDay, int shown24h, long long nextShow);
 nlohmann::ordered_json RateDocument(long long next, int question, int minStars);
 
-}  // namespace carfix::server::wire
+}  // namespace server::wire

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace carfix::load {
+namespace server::load {
 
 struct Target {
   std::string host = "127.0.0.1";
@@ -109,4 +109,4 @@ inline Result Run(const Target& t, int devices, std::uint64_t perDevice, double 
   return total;
 }
 
-}  // namespace carfix::load
+}  // namespace server::load

@@ -8,7 +8,7 @@
 #include "server/tools/SdkLoad.h"
 
 int main(int argc, char** argv) {
-  carfix::load::Target t;
+  server::load::Target t;
   double rate = 100, seconds = 10;
   int devices = 16;
   std::string url = "http://127.0.0.1:8780";
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto perDevice = static_cast<std::uint64_t>(rate * seconds / devices + 0.5);
-  auto r = carfix::load::Run(t, devices, perDevice, rate, seconds + 30);
+  auto r = server::load::Run(t, devices, perDevice, rate, seconds + 30);
   std::printf("sent %llu ok, %llu failed in %.2f s: %.0f/s, p50 %.0f us, p99 %.0f us\n", static_cast<unsigned long long>(r.ok),
               static_cast<unsigned long long>(r.failed), r.seconds, static_cast<double>(r.ok) / r.seconds, r.Percentile(0.5),
               r.Percentile(0.99));

@@ -11,8 +11,9 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/null/NullBackend.h"
 
-namespace app {
 namespace {
+
+using namespace app;
 
 TEST(OptionsTest, ValuesAreTakenSeparateOrAfterAnEqualsSign) {
   struct Case {
@@ -93,4 +94,3 @@ TEST(OptionsTest, HelpListsEveryRegisteredScene) {
 }
 
 }  // namespace
-}  // namespace app

@@ -12,8 +12,9 @@
 #include "engine/platform/sdl/SdlText.h"
 #include "support/WrapReference.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 // Kerning candidates, Latin-1 and beyond, combining marks, a variation selector, a
 // character the font lacks (CJK, emoji), tabs, a zero-width joiner, broken UTF-8.
@@ -115,4 +116,3 @@ TEST_P(GlyphWidthsTest, ALongWordIsCutWhereMeasuringEachLongerStartWould) {
 INSTANTIATE_TEST_SUITE_P(Sizes, GlyphWidthsTest, ::testing::Values(12, 24, 25, 61));
 
 }  // namespace
-}  // namespace engine

@@ -10,9 +10,9 @@
 
 #include "engine/platform/sdl/SdlAudioMixer.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 // A soft one-second tone, 16-bit mono PCM.
 void WriteTone(const std::filesystem::path& path, float seconds) {

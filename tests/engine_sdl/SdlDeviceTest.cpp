@@ -5,6 +5,8 @@
 
 #include "engine/platform/sdl/SdlDevice.h"
 
+namespace {
+
 using namespace engine;
 
 TEST(SdlDeviceTest, OnlyAllowedLinksReachTheOpener) {
@@ -25,3 +27,5 @@ TEST(SdlDeviceTest, FactsComeFromTheSystem) {
   device.Quit();
   EXPECT_TRUE(device.quitRequested());
 }
+
+}  // namespace

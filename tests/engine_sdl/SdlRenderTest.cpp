@@ -15,9 +15,9 @@
 #include "engine/platform/DrawList.h"
 #include "engine/platform/sdl/SdlBackend.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 constexpr Color kBlack{0, 0, 0, 1};
 constexpr Color kRed{1, 0, 0, 1};
@@ -439,8 +439,6 @@ TEST_F(SdlRenderTest, PointerPositionsBecomeEngineScreenPoints) {
   EXPECT_EQ(backend.WindowToScreen({0, 240}), glm::vec2(0, 0));
 }
 
-}  // namespace
-
 // Pictures at the size they are drawn: the largest picture drawn evenly scaled tells
 // the display scale; where that is not the scale the art was made for, a picture's
 // copy is made at its drawn size (and shows its colours where they belong), a large
@@ -538,3 +536,5 @@ TEST_F(SdlRenderTest, ATurnedTranslucentColourQuadBlends) {
   l.Quad(q);
   Expect(Show(l), {{160, 120, Color{0.5f, 0.5f, 0, 1}, "half red over green"}, {110, 70, kGreen, "outside"}});
 }
+
+}  // namespace

@@ -16,8 +16,9 @@
 #include "engine/platform/sdl/SdlText.h"
 #include "support/WrapReference.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 class TextWrapTest : public ::testing::Test {
  protected:
@@ -149,12 +150,6 @@ TEST_F(TextWrapTest, ATextOf300000CharactersIsLaidOutWhole) {
   EXPECT_GT(text_->Measure(word, kPixels, false, kWidth).y, 100 * TTF_FontLineSkip(font_));
 }
 
-}  // namespace
-}  // namespace engine
-
-namespace engine {
-namespace {
-
 struct Screen {
   Screen(int w, int h)
       : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
@@ -230,4 +225,3 @@ TEST(TextLayoutTest, OnlyLinesOnTheScreenAreDrawn) {
 }
 
 }  // namespace
-}  // namespace engine

@@ -9,9 +9,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 TEST(WorldTextTest, MeasuresInSceneUnitsAtTheDrawnPixelSize) {
   SdlBackend backend(SdlBackendOptions{.width = 320, .height = 240, .software = true, .vsync = false, .hidden = true});

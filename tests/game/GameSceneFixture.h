@@ -27,7 +27,9 @@
 #include "game/tools/CarDnoHandle.h"
 #include "game/tools/CarHandle.h"
 
-namespace ZelkProject::testing {
+namespace testsupport::game {
+
+using namespace ZelkProject;
 
 using AppState = Enumerators::AppState;
 using Level = Enumerators::Level;
@@ -182,4 +184,4 @@ class GameSceneTest : public ::testing::Test {
   std::map<SoundCode, int> seen_;
 };
 
-}  // namespace ZelkProject::testing
+}  // namespace testsupport::game

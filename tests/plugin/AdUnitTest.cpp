@@ -9,8 +9,10 @@
 #include "plugin/ZelkAdsPlugin.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 constexpr const char* kFills = R"({
   "seed": 3,
@@ -38,19 +40,19 @@ class AdUnitTest : public PluginFixture {
       return std::vector<std::string>{R"({"C":"com.zelk.trucks","I":"t.png","T":"Trucks","R":4})",
                                       R"({"C":"com.zelk.boats","I":"b.png","T":"Boats","R":2})"};
     });
-    main = bridge().New(zelkplugin::kMainClass, activity(), mainListener.proxy);
+    main = bridge().New(plugin::kMainClass, activity(), mainListener.proxy);
     for (int network : {0, 1, 2, 3, 4, 9}) main->Call("AddNetworkInit", network, "");
   }
 
   engine::JavaObjectRef Make(const std::string& kind, const std::string& network) {
-    std::string name = std::string(zelkplugin::kAdUnitPackage) + kind + network;
+    std::string name = std::string(plugin::kAdUnitPackage) + kind + network;
     if (kind == "ExampleBanner" || kind == "ExampleGameTop") return bridge().New(name, unit.proxy, 1);
     return bridge().New(name, unit.proxy);
   }
-  engine::GameObject* Overlay(const std::string& path) { return h.Find(std::string(zelkplugin::kOverlayName) + "/" + path); }
+  engine::GameObject* Overlay(const std::string& path) { return h.Find(std::string(plugin::kOverlayName) + "/" + path); }
 
-  Listener unit{zelkplugin::kAdUnitInterface};
-  Listener mainListener{zelkplugin::kMainInterface};
+  Listener unit{plugin::kAdUnitInterface};
+  Listener mainListener{plugin::kMainInterface};
   engine::JavaObjectRef main;
 };
 
@@ -129,7 +131,7 @@ TEST_F(AdUnitTest, ANewLoadOrADestroyDropsTheAnswerOfTheOldOne) {
 
 TEST_F(AdUnitTest, TheSameSeedGivesTheSameFills) {
   auto outcomes = [](unsigned seed) {
-    zelkplugin::FillDraws draws(seed);
+    plugin::FillDraws draws(seed);
     std::string out;
     for (int i = 0; i < 40; ++i) out += draws.Fills(0.5) ? '1' : '0';
     return out;
@@ -153,18 +155,18 @@ TEST_F(AdUnitTest, ABannerShowsAtItsGravityWithTheStripBehindItAndReportsClicks)
   engine::GameObject* strip = Overlay("BannerBackground");
   ASSERT_TRUE(banner && strip);
   // Bottom gravity: the banner's centre is half its height (36 units = 36 px here) above the bottom.
-  glm::vec2 at = h.ScreenPointOf(std::string(zelkplugin::kOverlayName) + "/Banner");
+  glm::vec2 at = h.ScreenPointOf(std::string(plugin::kOverlayName) + "/Banner");
   EXPECT_NEAR(at.x, 640, 0.5);
   EXPECT_NEAR(at.y, 36, 0.5);
   EXPECT_EQ(strip->GetComponent<engine::Image>()->color, (engine::Color{1, 127 / 255.0f, 0, 1}));
   // A little wider than the banner and centred with it, not across the whole edge,
   // where it would cover the game's corner buttons.
-  EXPECT_EQ(strip->GetComponent<engine::RectTransform>()->sizeDelta.x, zelkplugin::kBannerSize.x + 64);
-  EXPECT_NEAR(h.ScreenPointOf(std::string(zelkplugin::kOverlayName) + "/BannerBackground").x, 640, 0.5);
+  EXPECT_EQ(strip->GetComponent<engine::RectTransform>()->sizeDelta.x, plugin::kBannerSize.x + 64);
+  EXPECT_NEAR(h.ScreenPointOf(std::string(plugin::kOverlayName) + "/BannerBackground").x, 640, 0.5);
   EXPECT_NE(Overlay("Banner/Body/TestAdBadge"), nullptr) << "a test ad says so";
 
   unit.Clear();
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/Banner/Body");
+  h.TapOn(std::string(plugin::kOverlayName) + "/Banner/Body");
   h.Frame();
   EXPECT_EQ(unit.calls(), std::vector<std::string>{"OnClicked()"});
   EXPECT_TRUE(h.backend().device.openedUrls.empty()) << "a test ad opens nothing";
@@ -210,7 +212,7 @@ TEST_F(AdUnitTest, AnInterstitialCanBeClosedOnceItsShowTimeHasRun) {
   h.Seconds(3);
   ASSERT_TRUE(Overlay("Interstitial/Card/Close"));
   unit.Clear();
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/Interstitial/Card/Close");
+  h.TapOn(std::string(plugin::kOverlayName) + "/Interstitial/Card/Close");
   h.Frame();
   EXPECT_EQ(unit.calls(), (std::vector<std::string>{"OnClosed()", "OnDestroy()"}));
   EXPECT_FALSE(Overlay("Interstitial"));
@@ -261,7 +263,7 @@ TEST_F(AdUnitTest, FullScreenCardsFitAnyWindowWithTheirCloseButtonInside) {
       EXPECT_LT(scale, 1) << at;
     }
     unit.Clear();
-    h.TapOn(std::string(zelkplugin::kOverlayName) + "/" + c.view + "/Card/Close");
+    h.TapOn(std::string(plugin::kOverlayName) + "/" + c.view + "/Card/Close");
     h.Frame();
     EXPECT_FALSE(Overlay(c.view)) << at << ": the close button closed it";
   }
@@ -294,7 +296,7 @@ TEST_F(AdUnitTest, ARewardedAdRewardsWhenItsCountdownRunsOutAndNotWhenClosedEarl
     ad->Call("Show", 2);
     h.Seconds(watch ? 2.2f : 1.0f);
     ASSERT_TRUE(Overlay("Rewarded/Card/Close"));
-    h.TapOn(std::string(zelkplugin::kOverlayName) + "/Rewarded/Card/Close");
+    h.TapOn(std::string(plugin::kOverlayName) + "/Rewarded/Card/Close");
     h.Frame();
     std::vector<std::string> want = {"OnShowing()", "OnRewarded()", "OnClosed()", "OnDestroy()"};
     if (!watch) want.erase(want.begin() + 1);
@@ -316,10 +318,9 @@ TEST_F(AdUnitTest, TheGameTopShowsItsOfferAndTheOthersOfTheStrip) {
   ASSERT_TRUE(Overlay("GameTop/Body/Offer0"));
   EXPECT_FALSE(Overlay("GameTop/Body/Offer1"));
   unit.Clear();
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/GameTop/Body/Offer0");
+  h.TapOn(std::string(plugin::kOverlayName) + "/GameTop/Body/Offer0");
   h.Frame();
   EXPECT_EQ(unit.calls(), std::vector<std::string>{"OnClickedGameList(com.zelk.boats)"});
 }
 
 }  // namespace
-}  // namespace plugintest

@@ -14,8 +14,8 @@
 
 namespace {
 
+using plugin::FillConfig;
 using ::testing::HasSubstr;
-using zelkplugin::FillConfig;
 
 TEST(FillConfigTest, NumbersOutsideTheirRangeAreRefused) {
   struct Case {

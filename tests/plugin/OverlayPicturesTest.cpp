@@ -12,8 +12,10 @@
 #include "support/PixelNear.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 using testsupport::PixelNear;
 
@@ -22,8 +24,8 @@ class OverlayPicturesTest : public testing::Test {
   OverlayPicturesTest() {
     e.Module<engine::EventSystem>();
     e.Module<engine::SceneRenderer>();
-    zelkplugin::Register(e, {.dataDirectory = std::filesystem::temp_directory_path() / "zelk_plugin_pictures",
-                             .fills = zelkplugin::FillConfig::Parse(R"({"default":{"fill":1,"latency":0.1}})", "test")});
+    plugin::Register(e, {.dataDirectory = std::filesystem::temp_directory_path() / "zelk_plugin_pictures",
+                         .fills = plugin::FillConfig::Parse(R"({"default":{"fill":1,"latency":0.1}})", "test")});
     listener.Hear<int, std::string>("OnCrossData").Hear<>("OnLoaded").Hear<>("OnShowing").Hear<>("OnRewarded");
     listener.proxy->Implement("GetBlockInfoGameTopAll", [] {
       return std::vector<std::string>{R"({"C":"a","I":"","T":"Trucks","R":4})", R"({"C":"b","I":"","T":"Boats","R":3})"};
@@ -31,7 +33,7 @@ class OverlayPicturesTest : public testing::Test {
     auto& bridge = e.Module<engine::JavaBridge>();
     auto activity =
         std::get<engine::JavaObjectRef>(bridge.GetStatic(engine::JavaBridge::kPlayerClass, engine::JavaBridge::kCurrentActivity));
-    main = bridge.New(zelkplugin::kMainClass, activity, mainListener.proxy);
+    main = bridge.New(plugin::kMainClass, activity, mainListener.proxy);
     for (int n : {3, 9}) main->Call("AddNetworkInit", n, "");
     std::filesystem::create_directories(kShots);
   }
@@ -47,7 +49,7 @@ class OverlayPicturesTest : public testing::Test {
     return img;
   }
   engine::JavaObjectRef Unit(const std::string& kind, const std::string& network, bool gravity) {
-    std::string name = std::string(zelkplugin::kAdUnitPackage) + kind + network;
+    std::string name = std::string(plugin::kAdUnitPackage) + kind + network;
     auto& bridge = e.Module<engine::JavaBridge>();
     return gravity ? bridge.New(name, listener.proxy, 1) : bridge.New(name, listener.proxy);
   }
@@ -56,8 +58,8 @@ class OverlayPicturesTest : public testing::Test {
   engine::SdlBackend sdl{
       engine::SdlBackendOptions{.width = 1280, .height = 720, .software = true, .vsync = false, .hidden = true}};
   engine::Engine e{sdl};
-  Listener listener{zelkplugin::kAdUnitInterface};
-  Listener mainListener{zelkplugin::kMainInterface};
+  Listener listener{plugin::kAdUnitInterface};
+  Listener mainListener{plugin::kMainInterface};
   engine::JavaObjectRef main;
 };
 
@@ -74,9 +76,9 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   // the far left, where the game's buttons are), the banner's frame and body, the badge.
   EXPECT_TRUE(PixelNear(img.At(334, 700), {0.18f, 0.525f, 0.87f, 1})) << "strip";
   EXPECT_FALSE(PixelNear(img.At(20, 700), {0.18f, 0.525f, 0.87f, 1})) << "no strip at the edge";
-  EXPECT_TRUE(PixelNear(img.At(640, 650), zelkplugin::ui::kOrange)) << "frame";
-  EXPECT_TRUE(PixelNear(img.At(900, 690), zelkplugin::ui::kSun)) << "body";
-  EXPECT_TRUE(PixelNear(img.At(380, 700), zelkplugin::ui::kPink)) << "badge";
+  EXPECT_TRUE(PixelNear(img.At(640, 650), plugin::ui::kOrange)) << "frame";
+  EXPECT_TRUE(PixelNear(img.At(900, 690), plugin::ui::kSun)) << "body";
+  EXPECT_TRUE(PixelNear(img.At(380, 700), plugin::ui::kPink)) << "badge";
   banner->Call("Hide");
 
   engine::JavaObjectRef inter = Unit("ExampleInterstitial", "_ADMOB", false);
@@ -85,9 +87,9 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   inter->Call("Show", 1);
   Frames(80);
   img = Shot("interstitial");
-  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kSky)) << "header band";
-  EXPECT_TRUE(PixelNear(img.At(640, 600), zelkplugin::ui::kCream)) << "card";
-  EXPECT_TRUE(PixelNear(img.At(1042, 150), zelkplugin::ui::kPink)) << "close button";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), plugin::ui::kSky)) << "header band";
+  EXPECT_TRUE(PixelNear(img.At(640, 600), plugin::ui::kCream)) << "card";
+  EXPECT_TRUE(PixelNear(img.At(1042, 150), plugin::ui::kPink)) << "close button";
   inter->Call("Destroy");
 
   engine::JavaObjectRef reward = Unit("ExampleReward", "_ADMOB", false);
@@ -96,9 +98,9 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   reward->Call("Show", 4);
   Frames(120);
   img = Shot("rewarded_half");
-  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kLilac)) << "header band";
-  EXPECT_TRUE(PixelNear(img.At(400, 520), zelkplugin::ui::kMint)) << "bar filled to half";
-  EXPECT_TRUE(PixelNear(img.At(880, 520), zelkplugin::ui::kWhite)) << "bar still to fill";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), plugin::ui::kLilac)) << "header band";
+  EXPECT_TRUE(PixelNear(img.At(400, 520), plugin::ui::kMint)) << "bar filled to half";
+  EXPECT_TRUE(PixelNear(img.At(880, 520), plugin::ui::kWhite)) << "bar still to fill";
   Frames(130);
   Shot("rewarded_done");
   EXPECT_EQ(listener.calls().back(), "OnRewarded()");
@@ -111,16 +113,15 @@ TEST_F(OverlayPicturesTest, BannerWithItsStripInterstitialRewardedGameTopAndDial
   top->Call("Show", 3);
   Frames(2);
   img = Shot("game_top");
-  EXPECT_TRUE(PixelNear(img.At(2, 600), zelkplugin::ui::kMint)) << "strip frame at the bottom left";
-  EXPECT_TRUE(PixelNear(img.At(40, 690), zelkplugin::ui::kSky)) << "the offer's icon";
+  EXPECT_TRUE(PixelNear(img.At(2, 600), plugin::ui::kMint)) << "strip frame at the bottom left";
+  EXPECT_TRUE(PixelNear(img.At(40, 690), plugin::ui::kSky)) << "the offer's icon";
   top->Call("Destroy");
 
   main->Call("RateApp", 10);
   Frames(2);
   img = Shot("rate_dialog");
-  EXPECT_TRUE(PixelNear(img.At(640, 173), zelkplugin::ui::kSky)) << "dialog frame";
+  EXPECT_TRUE(PixelNear(img.At(640, 173), plugin::ui::kSky)) << "dialog frame";
   EXPECT_EQ(e.errorCount(), 0);
 }
 
 }  // namespace
-}  // namespace plugintest

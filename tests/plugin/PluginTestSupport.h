@@ -16,7 +16,7 @@
 #include "engine/testing/Harness.h"
 #include "plugin/DesktopPlugin.h"
 
-namespace plugintest {
+namespace testsupport::plugin {
 
 using namespace std::chrono_literals;
 
@@ -80,7 +80,7 @@ class PluginFixture : public testing::Test {
     dataDir = std::filesystem::temp_directory_path() / ("zelk_plugin_test_" + std::to_string(::getpid()) + "_" +
                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dataDir);
-    zelkplugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
+    ::plugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = ::plugin::FillConfig::Parse(fills, "test fills")});
   }
   ~PluginFixture() override { std::filesystem::remove_all(dataDir); }
 
@@ -94,4 +94,4 @@ class PluginFixture : public testing::Test {
   std::filesystem::path dataDir;
 };
 
-}  // namespace plugintest
+}  // namespace testsupport::plugin

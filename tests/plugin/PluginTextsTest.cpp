@@ -9,8 +9,10 @@
 #include "plugin/ZelkAdsPlugin.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 constexpr int kEnglish = 10, kGerman = 15, kPolish = 27, kRussian = 30;
 
@@ -25,27 +27,27 @@ class PluginTextsTest : public PluginFixture {
         .Hear<>("OnClosed")
         .Hear<>("OnDestroy")
         .Hear<>("OnRewarded");
-    sdk = bridge().New(zelkplugin::kMainClass, activity(), client.proxy);
+    sdk = bridge().New(plugin::kMainClass, activity(), client.proxy);
     for (int network : {0, 1, 2, 3}) sdk->Call("AddNetworkInit", network, "");
   }
   void AppLanguage(int language) { h.engine().Module<engine::Strings>().SetLanguage(language); }
   std::string Text(const std::string& path) {
-    return h.Get(std::string(zelkplugin::kOverlayName) + "/" + path).RequireComponent<engine::Text>().text;
+    return h.Get(std::string(plugin::kOverlayName) + "/" + path).RequireComponent<engine::Text>().text;
   }
   engine::JavaObjectRef Unit(const std::string& kind) {
-    std::string name = std::string(zelkplugin::kAdUnitPackage) + kind + "_ADMOB";
+    std::string name = std::string(plugin::kAdUnitPackage) + kind + "_ADMOB";
     if (kind == "ExampleBanner") return bridge().New(name, unit.proxy, 1);
     return bridge().New(name, unit.proxy);
   }
   // Every text on the overlay now.
   std::vector<std::string> Shown() {
     std::vector<std::string> out;
-    for (engine::Text* t : h.Get(zelkplugin::kOverlayName).GetComponentsInChildren<engine::Text>()) out.push_back(t->text);
+    for (engine::Text* t : h.Get(plugin::kOverlayName).GetComponentsInChildren<engine::Text>()) out.push_back(t->text);
     return out;
   }
 
-  Listener client{zelkplugin::kMainInterface};
-  Listener unit{zelkplugin::kAdUnitInterface};
+  Listener client{plugin::kMainInterface};
+  Listener unit{plugin::kAdUnitInterface};
   engine::JavaObjectRef sdk;
 };
 
@@ -113,7 +115,7 @@ TEST_F(PluginTextsTest, InRussianNoEnglishWordIsLeftOnTheTestAds) {
   EXPECT_EQ(Text("Interstitial/Card/CloseIn"), "Закрыть через 2");
   expectNoEnglish("interstitial");
   h.Seconds(2.5f);
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/Interstitial/Card/Close");
+  h.TapOn(std::string(plugin::kOverlayName) + "/Interstitial/Card/Close");
   h.Frame();
 
   engine::JavaObjectRef reward = Unit("ExampleReward");
@@ -126,7 +128,7 @@ TEST_F(PluginTextsTest, InRussianNoEnglishWordIsLeftOnTheTestAds) {
   h.Seconds(2.2f);
   EXPECT_EQ(Text("Rewarded/Card/Body/RewardIn"), "Награда получена! \u2605");
   expectNoEnglish("rewarded ad, earned");
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/Rewarded/Card/Close");
+  h.TapOn(std::string(plugin::kOverlayName) + "/Rewarded/Card/Close");
   h.Frame();
 
   sdk->Call("SharedLink", std::string("Carfix"), std::string("https://zelk.example"));
@@ -136,4 +138,3 @@ TEST_F(PluginTextsTest, InRussianNoEnglishWordIsLeftOnTheTestAds) {
 }
 
 }  // namespace
-}  // namespace plugintest

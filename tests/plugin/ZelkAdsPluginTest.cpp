@@ -12,8 +12,10 @@
 #include "plugin/ZelkAdsPlugin.h"
 #include "tests/plugin/PluginTestSupport.h"
 
-namespace plugintest {
 namespace {
+
+using namespace plugin;
+using namespace testsupport::plugin;
 
 class ZelkAdsPluginTest : public PluginFixture {
  protected:
@@ -26,9 +28,9 @@ class ZelkAdsPluginTest : public PluginFixture {
         .Hear<int>("OnAppTryQuit")
         .Hear<std::string, std::string>("OnCrashReport");
   }
-  engine::JavaObjectRef Make() { return bridge().New(zelkplugin::kMainClass, activity(), client.proxy); }
+  engine::JavaObjectRef Make() { return bridge().New(plugin::kMainClass, activity(), client.proxy); }
 
-  Listener client{zelkplugin::kMainInterface};
+  Listener client{plugin::kMainInterface};
 };
 
 TEST_F(ZelkAdsPluginTest, TheClientIdentifierIsMadeOnceKeptAndAnsweredOnThePluginsThread) {
@@ -42,7 +44,7 @@ TEST_F(ZelkAdsPluginTest, TheClientIdentifierIsMadeOnceKeptAndAnsweredOnThePlugi
     // OnGetClientID(3,<id>,<system>,<build>)
     ASSERT_EQ(heard.call.rfind("OnGetClientID(3,", 0), 0u) << heard.call;
     first = heard.call.substr(16, 36);
-    EXPECT_TRUE(zelkplugin::IsClientId(first)) << first;
+    EXPECT_TRUE(plugin::IsClientId(first)) << first;
   }
   client.Clear();
   // A later start of the app (a new plugin object) reports the same identifier.
@@ -62,10 +64,10 @@ TEST_F(ZelkAdsPluginTest, AKeptTextThatIsNoIdentifierIsReplaced) {
   std::filesystem::create_directories(dataDir);
   std::ofstream(dataDir / "zelk_plugin_client_id") << "00000000-0000-0000-0000-00000000000Z\n";
   bool kept = false;
-  std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
+  std::string id = plugin::LoadOrCreateClientId(dataDir, &kept);
   EXPECT_TRUE(kept);
-  EXPECT_TRUE(zelkplugin::IsClientId(id));
-  EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id);
+  EXPECT_TRUE(plugin::IsClientId(id));
+  EXPECT_EQ(plugin::LoadOrCreateClientId(dataDir), id);
 }
 
 // A folder in the identifier's place gave a new identifier on every start, a FIFO hung
@@ -87,11 +89,11 @@ TEST_F(ZelkAdsPluginTest, WhatIsNoFileInTheIdentifiersPlaceIsMovedAsideForAKeptI
     const std::filesystem::path file = dataDir / "zelk_plugin_client_id";
     c.make(file);
     bool kept = false;
-    const std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
-    EXPECT_TRUE(zelkplugin::IsClientId(id));
+    const std::string id = plugin::LoadOrCreateClientId(dataDir, &kept);
+    EXPECT_TRUE(plugin::IsClientId(id));
     EXPECT_TRUE(kept);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
-    EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id) << "the next start keeps it";
+    EXPECT_EQ(plugin::LoadOrCreateClientId(dataDir), id) << "the next start keeps it";
     int aside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dataDir))
       if (entry.path().filename().string().rfind("zelk_plugin_client_id.damaged-", 0) == 0) ++aside;
@@ -106,10 +108,10 @@ TEST_F(ZelkAdsPluginTest, AnOverlongFileIsReplacedWithoutBeingReadWhole) {
     out << "a3bb189e-8bf9-4888-9912-ace4e6543002\n" << std::string(1 << 20, 'x');
   }
   bool kept = false;
-  const std::string id = zelkplugin::LoadOrCreateClientId(dataDir, &kept);
+  const std::string id = plugin::LoadOrCreateClientId(dataDir, &kept);
   EXPECT_TRUE(kept);
   EXPECT_NE(id, "a3bb189e-8bf9-4888-9912-ace4e6543002") << "no identifier file is a megabyte long";
-  EXPECT_EQ(zelkplugin::LoadOrCreateClientId(dataDir), id);
+  EXPECT_EQ(plugin::LoadOrCreateClientId(dataDir), id);
 }
 
 TEST_F(ZelkAdsPluginTest, TheReferrerAndFaultsAnswerOnThePluginsThread) {
@@ -118,7 +120,7 @@ TEST_F(ZelkAdsPluginTest, TheReferrerAndFaultsAnswerOnThePluginsThread) {
   sdk->Call("BackgroundSetColor", "red");
   ASSERT_TRUE(client.WaitFor(2));
   auto heard = client.heard();
-  EXPECT_EQ(heard[0].call, std::string("OnGetInstallRefferer(") + zelkplugin::kDesktopReferrer + ")");
+  EXPECT_EQ(heard[0].call, std::string("OnGetInstallRefferer(") + plugin::kDesktopReferrer + ")");
   EXPECT_EQ(heard[1].call, "OnCrashReport(ZelkAds: BackgroundSetColor,not a colour: red)");
   for (const Heard& call : heard) EXPECT_NE(call.thread, std::this_thread::get_id());
 }
@@ -147,7 +149,7 @@ TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
       {"CheckPermissionCamera", "CameraDialog/Card/Body/Deny", "OnCheckPermissionCamera(1)"},
   };
   engine::JavaObjectRef sdk = Make();
-  auto* plugin = static_cast<zelkplugin::ZelkAdsPlugin*>(sdk.get());
+  auto* plugin = static_cast<plugin::ZelkAdsPlugin*>(sdk.get());
   for (const Case& c : cases) {
     client.Clear();
     if (std::string(c.open) == "CheckPermissionCamera")
@@ -156,7 +158,7 @@ TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
       sdk->Call(c.open, 10);
     h.Frame();
     ASSERT_TRUE(plugin->dialog()) << c.open;
-    h.TapOn(std::string(zelkplugin::kOverlayName) + "/" + c.button);
+    h.TapOn(std::string(plugin::kOverlayName) + "/" + c.button);
     h.Frame();
     ASSERT_TRUE(client.WaitFor(1)) << c.button;
     EXPECT_EQ(client.calls(), std::vector<std::string>{c.answer}) << c.button;
@@ -169,12 +171,12 @@ TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
   client.Clear();
   sdk->Call("AppQuitTry", 10);
   h.Frame();
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/QuitDialog/Card/Body/Yes");
+  h.TapOn(std::string(plugin::kOverlayName) + "/QuitDialog/Card/Body/Yes");
   h.Frame();
   ASSERT_TRUE(client.WaitFor(1));
   EXPECT_EQ(client.calls(), std::vector<std::string>{"OnAppTryQuit(0)"});
   EXPECT_TRUE(plugin->dialog()) << "the screen is held";
-  EXPECT_EQ(h.Find(std::string(zelkplugin::kOverlayName) + "/QuitDialog/Card"), nullptr) << "with nothing left to press";
+  EXPECT_EQ(h.Find(std::string(plugin::kOverlayName) + "/QuitDialog/Card"), nullptr) << "with nothing left to press";
   sdk->Call("AppQuit");
   h.Frame();
   EXPECT_FALSE(plugin->dialog());
@@ -183,8 +185,7 @@ TEST_F(ZelkAdsPluginTest, DialogsAnswerWithTheButtonPressed) {
 
 TEST_F(ZelkAdsPluginTest, AListenerOfAnotherInterfaceIsRefused) {
   Listener other("com.example.IOnSomethingElse");
-  EXPECT_THROW(bridge().New(zelkplugin::kMainClass, activity(), other.proxy), engine::JavaException);
+  EXPECT_THROW(bridge().New(plugin::kMainClass, activity(), other.proxy), engine::JavaException);
 }
 
 }  // namespace
-}  // namespace plugintest

@@ -12,8 +12,9 @@
 #include "preloader/PreloaderScene.h"
 #include "preloader/ZelkPreloader.h"
 
-namespace Zelk::Preloader {
 namespace {
+
+using namespace Zelk::Preloader;
 
 class PreloaderTest : public ::testing::Test {
  protected:
@@ -155,4 +156,3 @@ TEST_F(PreloaderTest, ManySignalsGiveOneFadeAndOneLoad) {
 }
 
 }  // namespace
-}  // namespace Zelk::Preloader

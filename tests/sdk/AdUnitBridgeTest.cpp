@@ -5,8 +5,9 @@
 
 #include "tests/sdk/BridgeTestSupport.h"
 
-namespace bridgetest {
 namespace {
+
+using namespace testsupport::bridge;
 
 // AdMob never fills at the high level (no fill) and always below it; the maker's
 // channels fail with the code each case needs; game offers fill when the rule
@@ -123,7 +124,7 @@ TEST_F(AdUnitBridgeTest, ShownAdsReportTheirShowingsClicksAndRewards) {
   bool finished = false;
   reward().Show([&](bool f, const std::string&, const std::string&) { finished = f; }, true, "k", "v");
   Play(2.5);  // the countdown runs out
-  std::string close = std::string(zelkplugin::kOverlayName) + "/Rewarded/Card/Close";
+  std::string close = std::string(plugin::kOverlayName) + "/Rewarded/Card/Close";
   h.TapOn(close);
   Play(0.1);
   EXPECT_TRUE(finished);
@@ -205,4 +206,3 @@ TEST_F(LoadArgumentsTest, AUnitThePluginCannotMakeIsReportedAndLeftOut) {
 }
 
 }  // namespace
-}  // namespace bridgetest

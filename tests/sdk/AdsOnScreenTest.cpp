@@ -19,8 +19,9 @@
 #include "support/PixelNear.h"
 #include "tests/sdk/BridgeTestSupport.h"
 
-namespace bridgetest {
 namespace {
+
+using namespace testsupport::bridge;
 
 using testsupport::PixelNear;
 
@@ -40,8 +41,8 @@ class AdsOnScreenTest : public testing::Test {
   AdsOnScreenTest() {
     e.Module<engine::EventSystem>();
     e.Module<engine::SceneRenderer>();
-    zelkplugin::Register(e, {.dataDirectory = std::filesystem::temp_directory_path() / "zelk_ads_on_screen",
-                             .fills = zelkplugin::FillConfig::Parse(R"({"default":{"fill":1,"latency":0.3}})", "all fill")});
+    plugin::Register(e, {.dataDirectory = std::filesystem::temp_directory_path() / "zelk_ads_on_screen",
+                         .fills = plugin::FillConfig::Parse(R"({"default":{"fill":1,"latency":0.3}})", "all fill")});
     engine::GameObject& object = e.CreateObject("ZelkAds", &e.scenes().persistentScene().root().transform());
     host = &object.AddComponent<Host>();
     local = std::make_unique<dbLocal>(prefs);
@@ -91,7 +92,7 @@ class AdsOnScreenTest : public testing::Test {
   }
   // A tap on the centre of an overlay object, as the player's finger gives it.
   void Tap(const std::string& path) {
-    engine::GameObject* o = e.Find(std::string(zelkplugin::kOverlayName) + "/" + path);
+    engine::GameObject* o = e.Find(std::string(plugin::kOverlayName) + "/" + path);
     ASSERT_TRUE(o) << path;
     glm::vec2 at = o->GetComponent<engine::RectTransform>()->WorldCenter();
     scripted.Feed({{engine::InputEvent::Type::PointerDown, at}});
@@ -124,21 +125,21 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
   ASSERT_TRUE(ScenarioBanner::_get()->_isShow());
   engine::FrameImage img = Shot("banner");
   EXPECT_TRUE(PixelNear(img.At(334, 700), {0.18f, 0.525f, 0.87f, 1})) << "the strip in the configured colour";
-  EXPECT_TRUE(PixelNear(img.At(900, 690), zelkplugin::ui::kSun)) << "the banner";
-  EXPECT_TRUE(PixelNear(img.At(380, 700), zelkplugin::ui::kPink)) << "its test-ad badge";
+  EXPECT_TRUE(PixelNear(img.At(900, 690), plugin::ui::kSun)) << "the banner";
+  EXPECT_TRUE(PixelNear(img.At(380, 700), plugin::ui::kPink)) << "its test-ad badge";
 
   bool closed = false;
   ASSERT_TRUE(ScenarioInterstitial::_get()->Show([&] { closed = true; }));
   Play(1);
-  EXPECT_FALSE(e.Find(std::string(zelkplugin::kOverlayName) + "/Interstitial/Card/Close")) << "not before its show time";
+  EXPECT_FALSE(e.Find(std::string(plugin::kOverlayName) + "/Interstitial/Card/Close")) << "not before its show time";
   Play(2.5);
   img = Shot("interstitial");
-  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kSky)) << "header";
-  EXPECT_TRUE(PixelNear(img.At(1042, 150), zelkplugin::ui::kPink)) << "the close button";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), plugin::ui::kSky)) << "header";
+  EXPECT_TRUE(PixelNear(img.At(1042, 150), plugin::ui::kPink)) << "the close button";
   Tap("Interstitial/Card/Close");
   Play(0.1);
   EXPECT_TRUE(closed) << "the caller heard the interstitial close";
-  EXPECT_FALSE(e.Find(std::string(zelkplugin::kOverlayName) + "/Interstitial"));
+  EXPECT_FALSE(e.Find(std::string(plugin::kOverlayName) + "/Interstitial"));
 
   std::optional<bool> rewarded;
   ScenarioReward::_get()->Show([&](bool done, const std::string& key, const std::string&) { rewarded = done && key == "coins"; },
@@ -146,9 +147,9 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
   ASSERT_FALSE(rewarded.has_value()) << "the rewarded ad did not show";
   Play(15);
   img = Shot("rewarded_half");
-  EXPECT_TRUE(PixelNear(img.At(640, 150), zelkplugin::ui::kLilac)) << "header";
-  EXPECT_TRUE(PixelNear(img.At(400, 520), zelkplugin::ui::kMint)) << "half the bar filled";
-  EXPECT_TRUE(PixelNear(img.At(900, 520), zelkplugin::ui::kWhite)) << "half still to fill";
+  EXPECT_TRUE(PixelNear(img.At(640, 150), plugin::ui::kLilac)) << "header";
+  EXPECT_TRUE(PixelNear(img.At(400, 520), plugin::ui::kMint)) << "half the bar filled";
+  EXPECT_TRUE(PixelNear(img.At(900, 520), plugin::ui::kWhite)) << "half still to fill";
   Play(16);  // the default rule's 30 s have run out
   Shot("rewarded_done");
   Tap("Rewarded/Card/Close");
@@ -160,4 +161,3 @@ TEST_F(AdsOnScreenTest, ABannerAnInterstitialClosedByItsButtonAndARewardedAdWatc
 }
 
 }  // namespace
-}  // namespace bridgetest

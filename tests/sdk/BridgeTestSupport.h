@@ -28,9 +28,9 @@
 #include "sdk/net/QuratorDocuments.h"
 #include "tests/sdk/CoreTestSupport.h"
 
-namespace bridgetest {
+namespace testsupport::bridge {
 
-using namespace coretest;
+using namespace testsupport::core;
 using namespace std::chrono_literals;
 
 // The ad events the units send, as text: "LoadFailed(2,0,2,,3)" is network, ad
@@ -158,7 +158,7 @@ class BridgeFixture : public CoreFixture {
     if (fills) {
       dataDir = std::filesystem::temp_directory_path() / ("zelk_bridge_test_" + std::to_string(::getpid()) + "_" +
                                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-      zelkplugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
+      ::plugin::Register(h.engine(), {.dataDirectory = dataDir, .fills = ::plugin::FillConfig::Parse(fills, "test fills")});
     } else {
       RegisterRecorders();
     }
@@ -246,4 +246,4 @@ class BridgeFixture : public CoreFixture {
   }
 };
 
-}  // namespace bridgetest
+}  // namespace testsupport::bridge

@@ -11,8 +11,9 @@
 #include "tests/sdk/BridgeTestSupport.h"
 #include "tests/sdk/SdkTestSupport.h"
 
-namespace bridgetest {
 namespace {
+
+using namespace testsupport::bridge;
 
 class ClientRecordingTest : public BridgeFixture {
  public:
@@ -50,7 +51,7 @@ TEST_F(ClientRecordingTest, AMethodThePluginLacksRaisesTheBridgesErrorInTheCalle
 }
 
 TEST_F(ClientRecordingTest, StoreLinks) {
-  sdktest::TestAdsGet config;
+  testsupport::sdk::TestAdsGet config;
   PlatformServices services = PluginServices();
   PlatformServices withStore{.bridge = services.bridge, .adsGet = config, .devInfo = services.devInfo};
   client = Platform::GetPlatformIClient(withStore, &onMain, false, "", "", EContentRating::_CHILDREN, 0, false, "#000000");
@@ -85,12 +86,12 @@ TEST_F(ClientPluginTest, ThePluginsAnswersReachTheControllerOnThePluginsThread) 
   ASSERT_TRUE(onMain.WaitFor(2));
   auto heard = onMain.heard();
   EXPECT_EQ(heard[0].call.rfind("OnGetClientID(3,", 0), 0u) << heard[0].call;
-  EXPECT_EQ(heard[1].call, std::string("OnGetInstallRefferer(") + zelkplugin::kDesktopReferrer + ")");
+  EXPECT_EQ(heard[1].call, std::string("OnGetInstallRefferer(") + plugin::kDesktopReferrer + ")");
   for (const auto& one : heard) EXPECT_NE(one.thread, std::this_thread::get_id());
 
   client->AppQuitTry(10);
   h.Frame();
-  h.TapOn(std::string(zelkplugin::kOverlayName) + "/QuitDialog/Card/Body/No");
+  h.TapOn(std::string(plugin::kOverlayName) + "/QuitDialog/Card/Body/No");
   ASSERT_TRUE(onMain.WaitFor(3));
   EXPECT_EQ(onMain.heard()[2].call, "OnAppTryQuit(1)");
 }
@@ -156,4 +157,3 @@ TEST(AdUnitsDataTest, TheSetsComeFromTheTemplateAndTestModePicksTheTestKind) {
 }
 
 }  // namespace
-}  // namespace bridgetest

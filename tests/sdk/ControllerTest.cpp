@@ -26,9 +26,9 @@
 namespace {
 
 using namespace Zelk::Ads::SDK;
-using adstest::AdsSdkRun;
-using adstest::Listener;
-using adstest::Reply;
+using testsupport::AdsSdkRun;
+using testsupport::Listener;
+using testsupport::Reply;
 using EButtonResponse = Zelk::Ads::EButtonResponse;
 using namespace std::chrono_literals;
 
@@ -135,7 +135,7 @@ TEST_F(ControllerTest, TheStartUpRequestNamesTheAdTypesInUse) {
     std::optional<std::string> list;  // none: the field is left out
   } const cases[] = {{"none", false, false, false, false, std::nullopt}, {"all four", true, true, true, true, "0,1,2,3"}};
   for (const Case& c : cases) {
-    const std::size_t before = run.To(adstest::kInitPath).size();
+    const std::size_t before = run.To(testsupport::kInitPath).size();
     Start([&](TestAds& a) {
       a.m_bannerIsUse = c.banner;
       a.m_interstitialIsUse = c.interstitial;
@@ -143,8 +143,8 @@ TEST_F(ControllerTest, TheStartUpRequestNamesTheAdTypesInUse) {
       a.m_gameTopIsUse = c.gameTop;
       a.m_isGameOffers = c.gameTop;
     });
-    ASSERT_TRUE(run.Pump([&] { return run.To(adstest::kInitPath).size() > before; })) << c.name;
-    const auto init = run.To(adstest::kInitPath).back();
+    ASSERT_TRUE(run.Pump([&] { return run.To(testsupport::kInitPath).size() > before; })) << c.name;
+    const auto init = run.To(testsupport::kInitPath).back();
     EXPECT_EQ(init.Field("AdTypeList"), c.list) << c.name;
     EXPECT_EQ(init.Field("AdTypeId"), "-2") << c.name;
     EXPECT_EQ(init.Field("ResetQueue"), "1") << c.name;
@@ -158,9 +158,9 @@ TEST_F(ControllerTest, TheInstallReferrerIsReportedUntilOneReportGotThrough) {
   run.server.On("/e/api/install", Reply::Status(500));
   Start();
   ASSERT_TRUE(run.Pump([&] { return run.Arrived("/e/api/install"); }));
-  EXPECT_EQ(run.To("/e/api/install").back().Field("UtmRaw"), zelkplugin::kDesktopReferrer);
+  EXPECT_EQ(run.To("/e/api/install").back().Field("UtmRaw"), plugin::kDesktopReferrer);
   // Moved to the main thread before it was stored.
-  EXPECT_EQ(dbLocal::_get()->_installRefferer(), zelkplugin::kDesktopReferrer);
+  EXPECT_EQ(dbLocal::_get()->_installRefferer(), plugin::kDesktopReferrer);
 
   // The next start (the same store): the stored referrer again, this time accepted.
   ASSERT_TRUE(run.Pump([&] { return h.engine().mainThread().Pending() == 0; }));
@@ -172,12 +172,12 @@ TEST_F(ControllerTest, TheInstallReferrerIsReportedUntilOneReportGotThrough) {
   ASSERT_TRUE(run.Pump([&] { return dbLocal::_get()->_installRefferer().empty(); }));
   const auto installs = run.To("/e/api/install");
   ASSERT_EQ(installs.size(), reports + 1) << "reported once more, from the store";
-  EXPECT_EQ(installs.back().Field("UtmRaw"), zelkplugin::kDesktopReferrer);
+  EXPECT_EQ(installs.back().Field("UtmRaw"), plugin::kDesktopReferrer);
 }
 
 TEST_F(ControllerTest, RateAppOpensOnlyOnceARatingTimeHasPassedAndOneDialogAtATime) {
   // The start-up document carries a rating section whose time has passed.
-  run.server.On(adstest::kInitPath, Reply::Gzipped(R"({"A":{"N":1000,"Q":5,"R":3},"E":"","Q":[]})"));
+  run.server.On(testsupport::kInitPath, Reply::Gzipped(R"({"A":{"N":1000,"Q":5,"R":3},"E":"","Q":[]})"));
   TestAds& ads = MakeSdkObject(h.engine());
   ads.CreateLocal(&listener);
   bool called = false;
@@ -232,14 +232,14 @@ TEST_F(ControllerTest, OnlyYesToTheQuitQuestionEndsTheAppAndOnlyAfterTheSessionR
     run.Play(0.2f);
     EXPECT_FALSE(h.engine().quitRequested()) << answer;
   }
-  EXPECT_FALSE(run.Arrived(adstest::kSessionPath));
+  EXPECT_FALSE(run.Arrived(testsupport::kSessionPath));
 
-  run.server.On(adstest::kSessionPath, Reply::Text("").Delayed(300ms));
+  run.server.On(testsupport::kSessionPath, Reply::Text("").Delayed(300ms));
   Main::_get()->AppQuitTry();
   run.Play(0.1f);
   h.TapOn("ZelkPluginOverlay/QuitDialog/Card/Body/Yes");
   ASSERT_TRUE(run.Pump([&] { return h.engine().quitRequested(); }));
-  const auto sessions = run.To(adstest::kSessionPath);
+  const auto sessions = run.To(testsupport::kSessionPath);
   ASSERT_EQ(sessions.size(), 1u) << "the report went out before the app ended";
   EXPECT_GE(std::stoi(*sessions[0].Field("TimerSec")), 2);
   EXPECT_FALSE(ThreadTimer::_get()->_isRun());
@@ -282,7 +282,7 @@ class RecordingPlugin final : public engine::JavaClassObject {
   };
 
   RecordingPlugin(engine::JavaObjectRef proxy, std::vector<Call>& calls, std::mutex& mutex)
-      : JavaClassObject(zelkplugin::kMainClass), proxy_(std::move(proxy)), calls_(calls), mutex_(mutex) {
+      : JavaClassObject(plugin::kMainClass), proxy_(std::move(proxy)), calls_(calls), mutex_(mutex) {
     Record<bool, std::string, std::string, int, int, bool, std::string, int, int, int>("Init");
     Method("GetClientID", std::function<void()>([this] {
              Note("GetClientID", {});
@@ -319,7 +319,7 @@ class RecordedControllerTest : public testing::Test {
  protected:
   RecordedControllerTest() {
     h.engine().Module<engine::JavaBridge>().RegisterConstructor<engine::JavaObjectRef, engine::JavaObjectRef>(
-        zelkplugin::kMainClass, [this](engine::JavaObjectRef, engine::JavaObjectRef proxy) -> engine::JavaObjectRef {
+        plugin::kMainClass, [this](engine::JavaObjectRef, engine::JavaObjectRef proxy) -> engine::JavaObjectRef {
           return std::make_shared<RecordingPlugin>(std::move(proxy), calls, mutex);
         });
   }

@@ -15,8 +15,9 @@
 
 #include "CoreTestSupport.h"
 
-namespace coretest {
 namespace {
+
+using namespace testsupport::core;
 
 constexpr AdType kTypes[] = {AdType::_BANNER, AdType::_INTERSTITIAL, AdType::_REWARD, AdType::_GAME_TOP};
 
@@ -262,4 +263,3 @@ TEST_F(CoreSoakTest, TenMinutesOfRandomFillsAndFailuresKeepTheInvariants) {
 }
 
 }  // namespace
-}  // namespace coretest

@@ -28,7 +28,7 @@
 #include "support/FakeAdsGet.h"
 #include "support/LogCapture.h"
 
-namespace coretest {
+namespace testsupport::core {
 
 using namespace Zelk::Ads::SDK;
 using namespace Zelk::Ads::SDK::Qurators;
@@ -338,4 +338,4 @@ class CoreFixture : public testing::Test {
   std::vector<Network> networksStarted;
 };
 
-}  // namespace coretest
+}  // namespace testsupport::core

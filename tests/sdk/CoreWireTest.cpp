@@ -6,8 +6,9 @@
 #include "CoreTestSupport.h"
 #include "SdkTestSupport.h"
 
-namespace sdktest {
 namespace {
+
+using namespace testsupport::sdk;
 
 using Zelk::Ads::SDK::Qurators::Qurator;
 using Zelk::Ads::SDK::Qurators::QuratorServices;
@@ -37,7 +38,7 @@ class CoreWireTest : public NetFixture {
   }
 
   std::int64_t localNow = 63'900'000'000;
-  std::shared_ptr<coretest::FakeFactory> factory = std::make_shared<coretest::FakeFactory>();
+  std::shared_ptr<testsupport::core::FakeFactory> factory = std::make_shared<testsupport::core::FakeFactory>();
 };
 
 TEST_F(CoreWireTest, AnEmptyQueueAsksTheRuleServerAndTheAnswerIsLoaded) {
@@ -53,7 +54,7 @@ TEST_F(CoreWireTest, AnEmptyQueueAsksTheRuleServerAndTheAnswerIsLoaded) {
   EXPECT_EQ(init->Field("ResetQueue"), "1");
   EXPECT_FALSE(init->Field("AdTypeList"));
   EXPECT_TRUE(Qurator::_get()->_isInitDone());
-  coretest::FakeAdUnit& unit = *factory->made[0];
+  testsupport::core::FakeAdUnit& unit = *factory->made[0];
   EXPECT_EQ(unit.network, EAdNetworkType::E::_ADMOB);
   ASSERT_EQ(unit.loads.size(), 1u);
   EXPECT_EQ(unit.loads[0].ruleId, 7);
@@ -151,4 +152,3 @@ TEST_F(CoreWireTest, TheRuleHolderKnowsWhereTheRulesItHandedOverCameFrom) {
 }
 
 }  // namespace
-}  // namespace sdktest

@@ -18,7 +18,6 @@
 
 extern char** environ;
 
-namespace sdktest {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +98,3 @@ TEST(DesktopWireTest, AScriptedRunSendsTheMakeDesktopAndNothingOfTheComputersNam
 }
 
 }  // namespace
-}  // namespace sdktest

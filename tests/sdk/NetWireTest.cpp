@@ -4,8 +4,9 @@
 
 #include "SdkTestSupport.h"
 
-namespace sdktest {
 namespace {
+
+using namespace testsupport::sdk;
 
 using Fields = testsupport::NamedValues;
 
@@ -237,4 +238,3 @@ INSTANTIATE_TEST_SUITE_P(EveryRequest, WireTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<WireCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
-}  // namespace sdktest

@@ -10,8 +10,9 @@
 
 #include "SdkTestSupport.h"
 
-namespace sdktest {
 namespace {
+
+using namespace testsupport::sdk;
 
 std::string ReadAsset(const std::string& file) {
   std::ifstream in(std::string(std::getenv("ZELK_ASSET_ROOT")) + "/" + file, std::ios::binary);
@@ -77,4 +78,3 @@ TEST_F(PrivacyTextTest, ThePolicyListsExactlyTheFieldsTheSdkSends) {
 }
 
 }  // namespace
-}  // namespace sdktest

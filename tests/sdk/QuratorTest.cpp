@@ -4,8 +4,9 @@
 
 #include "CoreTestSupport.h"
 
-namespace coretest {
 namespace {
+
+using namespace testsupport::core;
 
 class QuratorTest : public CoreFixture {
  public:
@@ -314,4 +315,3 @@ TEST_F(QuratorTest, EveryScenarioHasItsRulesBeforeTheFirstLoadStarts) {
 }
 
 }  // namespace
-}  // namespace coretest

@@ -4,8 +4,9 @@
 
 #include "CoreTestSupport.h"
 
-namespace coretest {
 namespace {
+
+using namespace testsupport::core;
 
 std::shared_ptr<ARule> Admob(int price, int limit, int showTime, int id = 0) {
   TRules t;
@@ -272,4 +273,3 @@ TEST_F(ScenarioKindsTest, GameTopWithOneRuleLoadsItOnce) {
 }
 
 }  // namespace
-}  // namespace coretest

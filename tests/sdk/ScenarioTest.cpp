@@ -4,8 +4,9 @@
 
 #include "CoreTestSupport.h"
 
-namespace coretest {
 namespace {
+
+using namespace testsupport::core;
 
 std::vector<int> Prices(const FakeAdUnit& unit) {
   std::vector<int> out;
@@ -330,4 +331,3 @@ TEST_F(ScenarioTest, ReleasingAWaitingScenarioStopsItsWait) {
 }
 
 }  // namespace
-}  // namespace coretest

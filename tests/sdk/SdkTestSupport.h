@@ -21,7 +21,7 @@
 #include "support/FakeAdsGet.h"
 #include "support/TestHttpServer.h"
 
-namespace sdktest {
+namespace testsupport::sdk {
 
 using namespace Zelk::Ads::SDK;
 using namespace Zelk::Ads::SDK::Net;
@@ -142,4 +142,4 @@ struct Received {
   }
 };
 
-}  // namespace sdktest
+}  // namespace testsupport::sdk

@@ -6,8 +6,9 @@
 
 #include "CoreTestSupport.h"
 
-namespace coretest {
 namespace {
+
+using namespace testsupport::core;
 
 std::shared_ptr<ARule> Admob(int showTime) {
   TRules t;
@@ -162,4 +163,3 @@ TEST_F(ThreadTimerTest, RunsOncePerFrameUntilStopped) {
 }
 
 }  // namespace
-}  // namespace coretest

@@ -11,8 +11,9 @@
 #include "support/LogCapture.h"
 #include "support/RawHttpPeer.h"
 
-namespace sdktest {
 namespace {
+
+using namespace testsupport::sdk;
 
 constexpr const char* kInitDoc = R"({"A":-2,"R":[{"U":1}]})";
 constexpr const char* kReserveDoc = R"({"A":-2,"from":"reserve"})";
@@ -502,4 +503,3 @@ TEST_F(TransportTest, EventsAskForNoEncodingOnTheWire) {
 }
 
 }  // namespace
-}  // namespace sdktest

@@ -12,11 +12,11 @@
 namespace {
 
 using namespace Zelk::Ads::SDK;
+using sdktest::SdkTestScreen;
 using Zelk::Ads::DL_OnCheckPermissionCamera;
 using Zelk::Ads::DL_OnInterstitialClosed;
 using Zelk::Ads::DL_OnRateApp;
 using Zelk::Ads::DL_OnRewardFinished;
-using Zelk::SdkTest::SdkTestScreen;
 
 // Records the operations called; answers what the test sets; keeps the callbacks.
 class RecordingAds final : public IAds {
@@ -83,7 +83,7 @@ class RecordingAds final : public IAds {
 
 class OperationsTest : public testing::Test {
  public:
-  OperationsTest() : screen(Zelk::SdkTest::CreateSdkTestScreen(h.engine())) {
+  OperationsTest() : screen(sdktest::CreateSdkTestScreen(h.engine())) {
     screen.ads = [this] { return sdk; };
     h.Frame();
   }

@@ -11,9 +11,9 @@
 
 namespace {
 
-using namespace bridgetest;
-using Zelk::SdkTest::ReadSdkState;
-using Zelk::SdkTest::SdkState;
+using namespace testsupport::bridge;
+using sdktest::ReadSdkState;
+using sdktest::SdkState;
 
 // AdMob never fills at the high level and always below it; Facebook never fills.
 constexpr const char* kFills = R"({
@@ -31,7 +31,7 @@ class ScreenStateTest : public BridgeFixture {
   ScreenStateTest() : BridgeFixture(kFills) {
     Start();
     dbLocal::Create(prefs);
-    screen = &Zelk::SdkTest::CreateSdkTestScreen(h.engine());
+    screen = &sdktest::CreateSdkTestScreen(h.engine());
     screen->reportDirectory = dataDir;
   }
   ~ScreenStateTest() override { dbLocal::Destroy(); }
@@ -54,7 +54,7 @@ class ScreenStateTest : public BridgeFixture {
     return h.Get(std::string("SdkTestScene/SdkTestCanvas/State/Content/") + name).RequireComponent<engine::Text>().text;
   }
 
-  Zelk::SdkTest::SdkTestScreen* screen = nullptr;
+  sdktest::SdkTestScreen* screen = nullptr;
 };
 
 TEST_F(ScreenStateTest, TheViewsMatchTheSdkAfterLoadsFailuresAndShowings) {
@@ -152,11 +152,11 @@ TEST_F(ScreenStateTest, TheSavedReportHoldsTheStateAndTheLog) {
   SeededRun();
   h.TapOn("SdkTestScene/SdkTestCanvas/Operations/Buttons/BannerShow");  // no SDK facade here: logged as such
   h.TapOn("SdkTestScene/SdkTestCanvas/Header/SaveReport");
-  const auto file = dataDir / Zelk::SdkTest::SdkTestScreen::kReportFile;
+  const auto file = dataDir / sdktest::SdkTestScreen::kReportFile;
   std::ifstream in(file);
   ASSERT_TRUE(in) << file;
   const nlohmann::json report = nlohmann::json::parse(in);
-  EXPECT_EQ(report["state"], Zelk::SdkTest::ToJson(ReadSdkState()));
+  EXPECT_EQ(report["state"], sdktest::ToJson(ReadSdkState()));
   const auto& bannerJson = report["state"]["adTypes"][0];
   EXPECT_EQ(bannerJson["type"], "_BANNER");
   EXPECT_EQ(bannerJson["rules"].size(), banner()._listRules()->size());

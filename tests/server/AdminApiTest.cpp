@@ -6,12 +6,13 @@
 
 #include "tests/server/ServerFixture.h"
 
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 class AdminApi : public ServerTest {
  protected:
-  void Adjust(carfix::server::Options& o) override {
+  void Adjust(server::Options& o) override {
     fs::create_directories(dir_ / "web" / "js");
     std::ofstream(dir_ / "web" / "index.html") << "<html>index</html>";
     std::ofstream(dir_ / "web" / "login.html") << "<html>login</html>";
@@ -22,7 +23,7 @@ class AdminApi : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    config_["admin_users"] = json::array({{{"name", "alice"}, {"password_hash", carfix::server::HashPassword("correct horse")}}});
+    config_["admin_users"] = json::array({{{"name", "alice"}, {"password_hash", server::HashPassword("correct horse")}}});
     Configure(config_);
   }
 
@@ -187,7 +188,7 @@ TEST_P(AdminApi, NoReplyCarriesARawClientIdATokenOrAPasswordHash) {
     auto r = Call("GET", path);
     EXPECT_EQ(r.status, 200) << r.text;
     EXPECT_THAT(r.text, ::testing::Not(::testing::HasSubstr("raw-id-777")));
-    EXPECT_THAT(r.text, ::testing::Not(::testing::HasSubstr(carfix::server::Sha256Hex(kToken))));
+    EXPECT_THAT(r.text, ::testing::Not(::testing::HasSubstr(server::Sha256Hex(kToken))));
     EXPECT_THAT(r.text, ::testing::Not(::testing::HasSubstr("argon2")));
     EXPECT_THAT(r.text, ::testing::Not(::testing::HasSubstr(kToken)));
   }
@@ -370,4 +371,3 @@ TEST_P(AdminApi, ARuleRequestKeepsWhatWasSentBackForTheClientsStory) {
 SERVER_SUITE(AdminApi);
 
 }  // namespace
-}  // namespace servertest

@@ -8,8 +8,9 @@
 
 #include "tests/server/ServerFixture.h"
 
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 Form ShowForm() {
   return With(DeviceForm(), {{"AdNetworkId", "3"}, {"AdPriceLevel", "2"}, {"AdTypeId", "0"}, {"RuleId", "11"}, {"T", "1"}});
@@ -188,4 +189,3 @@ TEST_P(BadInput, SlowClientIsDroppedAndOthersAreServedMeanwhile) {
 SERVER_SUITE(BadInput);
 
 }  // namespace
-}  // namespace servertest

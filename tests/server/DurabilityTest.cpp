@@ -10,8 +10,9 @@
 
 #include "tests/server/ServerFixture.h"
 
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 class ServerDurability : public ServerTest {
  protected:
@@ -108,4 +109,3 @@ TEST_P(ServerDurability, EveryAcknowledgedEventSurvivesAKillAndTheRestArriveWhen
 SERVER_SUITE(ServerDurability);
 
 }  // namespace
-}  // namespace servertest

@@ -13,13 +13,14 @@
 #include "tests/server/ServerFixture.h"
 
 #ifdef CARFIX_GAME_PROGRAM
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 class GameEndToEnd : public ServerTest {
  protected:
   // The SDK compares the server's times with the real clock.
-  void Adjust(carfix::server::Options& o) override { o.clock = nullptr; }
+  void Adjust(server::Options& o) override { o.clock = nullptr; }
 
   static json Rules(const char* text) { return json::parse(text); }
 };
@@ -135,5 +136,4 @@ TEST_P(GameEndToEnd, TheProgramPlaysTheServersRulesAndEverythingItSentIsStored) 
 INSTANTIATE_TEST_SUITE_P(Stores, GameEndToEnd, ::testing::Values(std::string("sqlite")), StoreName);
 
 }  // namespace
-}  // namespace servertest
 #endif

@@ -8,8 +8,9 @@
 #include "sdk/net/QuratorDocuments.h"
 #include "tests/server/ServerFixture.h"
 
-namespace servertest {
 namespace {
+
+using namespace testsupport::server;
 
 using Zelk::Ads::SDK::dbLocal;
 using namespace Zelk::Ads::SDK::Qurators;
@@ -311,4 +312,3 @@ TEST_P(SdkEndpoints, ResetQueueZeroReportsTheShowsAlreadyUsedToday) {
 SERVER_SUITE(SdkEndpoints);
 
 }  // namespace
-}  // namespace servertest

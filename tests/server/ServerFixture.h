@@ -22,10 +22,10 @@
 #include "server/src/Db.h"
 #include "server/src/Server.h"
 
-namespace servertest {
+namespace testsupport::server {
 
 namespace fs = std::filesystem;
-using carfix::server::json;
+using ::server::json;
 
 inline const char* kToken = "test-token-1234567890";
 inline const char* kAccount = "zelk";
@@ -69,7 +69,7 @@ inline Form With(Form f, const Form& more) {
 class ServerTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    carfix::server::CryptoInit();
+    ::server::CryptoInit();
     char tmpl[] = "/tmp/carfix-server-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -78,15 +78,15 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
         if (std::getenv("CI")) FAIL() << "CARFIX_TEST_PG is not set: the PostgreSQL cases cannot run in CI";
         GTEST_SKIP() << "no PostgreSQL (CARFIX_TEST_PG unset)";
       }
-      dbName_ = "carfix_t_" + carfix::server::RandomHex(6);
-      auto admin = carfix::server::OpenPostgres(PgBase());
+      dbName_ = "carfix_t_" + ::server::RandomHex(6);
+      auto admin = ::server::OpenPostgres(PgBase());
       admin->Script("CREATE DATABASE " + dbName_);
       database_ = PgBase() + " dbname=" + dbName_;
     } else {
       database_ = (dir_ / "store.sqlite").string();
     }
     config_ = BaseConfig();
-    config_["accounts"][0]["token_sha256"] = carfix::server::Sha256Hex(kToken);
+    config_["accounts"][0]["token_sha256"] = ::server::Sha256Hex(kToken);
     Configure(config_);
   }
 
@@ -94,7 +94,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     server_.reset();
     if (!dbName_.empty()) {
       try {
-        auto admin = carfix::server::OpenPostgres(PgBase());
+        auto admin = ::server::OpenPostgres(PgBase());
         admin->Script("DROP DATABASE IF EXISTS " + dbName_ + " WITH (FORCE)");
       } catch (...) {
       }
@@ -109,13 +109,13 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     fs::rename(tmp, dir_ / "config.json");
   }
 
-  virtual void Adjust(carfix::server::Options&) {}
+  virtual void Adjust(::server::Options&) {}
 
   // Starts (or restarts) the server with this configuration file.
   void Configure(const json& doc) {
     server_.reset();
     WriteConfig(doc);
-    carfix::server::Options o;
+    ::server::Options o;
     o.port = 0;
     o.dataDir = dir_ / "data";
     o.database = database_;
@@ -125,7 +125,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     o.threads = 16;
     o.clock = [this] { return now_.load(); };
     Adjust(o);
-    server_ = std::make_unique<carfix::server::Server>(o);
+    server_ = std::make_unique<::server::Server>(o);
     server_->Start();
   }
 
@@ -149,8 +149,8 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   }
 
   // Rows of the store, straight from the database.
-  carfix::server::Rows Query(const std::string& sql, const carfix::server::Params& p = {}) {
-    auto db = carfix::server::OpenDatabase(database_);
+  ::server::Rows Query(const std::string& sql, const ::server::Params& p = {}) {
+    auto db = ::server::OpenDatabase(database_);
     return db->Query(sql, p);
   }
   std::int64_t Count(const std::string& where = "1 = 1") {
@@ -167,13 +167,13 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   std::string dbName_, database_;
   json config_;
   std::atomic<std::int64_t> now_{1800000000};
-  std::unique_ptr<carfix::server::Server> server_;
+  std::unique_ptr<::server::Server> server_;
 };
 
 inline std::string StoreName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 #define SERVER_SUITE(Suite)                                                                                  \
   INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(std::string("sqlite"), std::string("postgres")), \
-                           servertest::StoreName)
+                           ::testsupport::server::StoreName)
 
-}  // namespace servertest
+}  // namespace testsupport::server

@@ -23,7 +23,7 @@
 #include "settings/ViewPolicyAndTerms.h"
 #include "settings/ZelkSetting.h"
 
-namespace settingstest {
+namespace testsupport::settings {
 
 namespace fs = std::filesystem;
 using namespace Zelk::Setting;
@@ -131,4 +131,4 @@ class SettingsTest : public ::testing::Test {
   std::string MainPath(const std::string& rest) { return std::string(kMain) + "/" + rest; }
 };
 
-}  // namespace settingstest
+}  // namespace testsupport::settings

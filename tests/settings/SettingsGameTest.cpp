@@ -7,8 +7,10 @@
 #include "sdk/net/QuratorDocuments.h"
 #include "support/AdsSdkRun.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 class SettingsAndGameTest : public SettingsTest {
  protected:
@@ -65,14 +67,8 @@ TEST_F(SettingsAndGameTest, TheGatesExitGoesBackToTheMainMenuChangingNothing) {
   EXPECT_EQ(h.errors(), 0);
 }
 
-}  // namespace
-}  // namespace settingstest
-
-namespace settingstest {
-namespace {
-
-using adstest::AdsSdkRun;
-using adstest::Reply;
+using testsupport::AdsSdkRun;
+using testsupport::Reply;
 
 // The main menu's star with the SDK running: the settings' parental gate, then the
 // SDK's rate dialog, then back to the game.
@@ -80,12 +76,12 @@ class StarTest : public SettingsTest {
  protected:
   void Start(bool rateDue) {
     // A rating section whose next-show time has long passed, or none at all.
-    run.server.On(adstest::kInitPath, rateDue ? Reply::Gzipped(R"({"A":{"N":1000,"Q":5,"R":3},"E":"","Q":[]})")
-                                              : Reply::Gzipped(R"({"E":"","Q":[]})"));
+    run.server.On(testsupport::kInitPath, rateDue ? Reply::Gzipped(R"({"A":{"N":1000,"Q":5,"R":3},"E":"","Q":[]})")
+                                                  : Reply::Gzipped(R"({"E":"","Q":[]})"));
     SettingsTest::SetUp();
     e.scenes().Register(2, "Game", ZelkProject::BuildGameScene);
     h.LoadScene(2);
-    ASSERT_TRUE(run.Pump([&] { return run.Arrived(adstest::kInitPath); }));
+    ASSERT_TRUE(run.Pump([&] { return run.Arrived(testsupport::kInitPath); }));
     run.Play(0.5f);
   }
   void SetUp() override {}
@@ -163,4 +159,3 @@ TEST_F(StarTest, TheGatesExitGoesBackWithoutRating) {
 }
 
 }  // namespace
-}  // namespace settingstest

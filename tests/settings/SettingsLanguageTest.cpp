@@ -4,8 +4,10 @@
 
 #include "SettingsFixture.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 class LanguageGridTest : public SettingsTest {
  protected:
@@ -114,4 +116,3 @@ TEST_F(LanguageGridTest, AStoredLanguageOutsideTheListShowsNoFlagAndMarksNothing
 }
 
 }  // namespace
-}  // namespace settingstest

@@ -7,15 +7,17 @@
 #include "game/GameScene.h"
 #include "support/AdsSdkRun.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 using Zelk::Ads::SDK::ZelkAds;
 
 class SettingsLinksTest : public SettingsTest {
  protected:
-  adstest::AdsSdkRun sdk{h};
-  adstest::Listener listener;
+  testsupport::AdsSdkRun sdk{h};
+  testsupport::Listener listener;
 
   void SetUp() override {
     SettingsTest::SetUp();
@@ -82,7 +84,7 @@ TEST_F(SettingsLinksTest, TheLinkUnderThePolicyAndUnderTheTermsOpenTheirPagesOnT
 
 class SettingsWithAdsTest : public SettingsTest {
  protected:
-  adstest::AdsSdkRun run{h};
+  testsupport::AdsSdkRun run{h};
 };
 
 TEST_F(SettingsWithAdsTest, TheHomeButtonTakesTheBannerAwayBeforeTheSettingsOpen) {
@@ -107,4 +109,3 @@ TEST_F(SettingsTest, WithoutTheSdkTheWaysOutOpenNothing) {
 }
 
 }  // namespace
-}  // namespace settingstest

@@ -6,8 +6,10 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/ui/RectTransform.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 class PolicyTest : public SettingsTest {
  protected:
@@ -121,4 +123,3 @@ TEST_F(PolicyTest, ThePolicyViewIsAsWideAsFourFifthsOfTheScreen) {
 }
 
 }  // namespace
-}  // namespace settingstest

@@ -6,8 +6,10 @@
 #include "engine/platform/MemoryPrefs.h"
 #include "support/LogCapture.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 TEST_F(SettingsTest, FirstReadsStoreMusicAndSoundOnAndKeepWhatWasSet) {
   EXPECT_FALSE(prefs().HasKey("mk_musicZelkSetting"));
@@ -109,4 +111,3 @@ TEST_F(SettingsTest, TheShippedListHasEightLanguagesOrMoreEachWithItsFlag) {
 }
 
 }  // namespace
-}  // namespace settingstest

@@ -12,8 +12,10 @@
 #include "engine/locale/Strings.h"
 #include "engine/locale/Translated.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 constexpr int kEnglish = 10;
 constexpr int kRussian = 30;
@@ -161,4 +163,3 @@ TEST_F(SettingsTest, TheAppSpeaksTheStoredLanguageBeforeTheMenuOpens) {
 }
 
 }  // namespace
-}  // namespace settingstest

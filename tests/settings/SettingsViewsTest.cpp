@@ -6,8 +6,10 @@
 
 #include "SettingsFixture.h"
 
-namespace settingstest {
 namespace {
+
+using namespace Zelk::Setting;
+using namespace testsupport::settings;
 
 glm::vec3 LocalPosition(engine::GameObject& o) { return o.transform().localPosition(); }
 
@@ -249,12 +251,6 @@ TEST_F(SettingsTest, TheMainExitFadesToTheGameOnceWhateverTheNumberOfPresses) {
   EXPECT_EQ(gameLoads, 1);
 }
 
-}  // namespace
-}  // namespace settingstest
-
-namespace settingstest {
-namespace {
-
 // Esc is each view's way back: the gate's and the main view's exits leave for the
 // game, a secondary view slides down.
 TEST_F(SettingsTest, EscIsTheWayBackOfTheViewOnTop) {
@@ -288,4 +284,3 @@ TEST_F(SettingsTest, EscIsTheWayBackOfTheViewOnTop) {
 }
 
 }  // namespace
-}  // namespace settingstest

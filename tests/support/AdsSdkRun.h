@@ -21,12 +21,9 @@
 #include "sdk/core/Deployment.h"
 #include "support/TestHttpServer.h"
 
-namespace adstest {
+namespace testsupport {
 
 using namespace std::chrono_literals;
-using testsupport::RecordedRequest;
-using testsupport::Reply;
-using testsupport::TestHttpServer;
 
 inline constexpr const char* kEveryLoadFills = R"({"seed": 1, "default": {"fill": 1, "latency": 0.3}})";
 
@@ -63,8 +60,7 @@ class AdsSdkRun {
     dataDirectory =
         std::filesystem::temp_directory_path() / ("carfix-ads-" + std::to_string(::getpid()) + "-" + std::to_string(++Runs()));
     std::filesystem::create_directories(dataDirectory);
-    zelkplugin::Register(h.engine(),
-                         {.dataDirectory = dataDirectory, .fills = zelkplugin::FillConfig::Parse(fills, "test fills")});
+    ::plugin::Register(h.engine(), {.dataDirectory = dataDirectory, .fills = ::plugin::FillConfig::Parse(fills, "test fills")});
   }
   ~AdsSdkRun() {
     Zelk::Ads::SDK::ZelkAds::Destroy();
@@ -124,4 +120,4 @@ class AdsSdkRun {
   }
 };
 
-}  // namespace adstest
+}  // namespace testsupport

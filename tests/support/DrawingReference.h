@@ -12,7 +12,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/core/Random.h"
 
-namespace drawing_reference {
+namespace testsupport::drawing {
 
 using engine::Color;
 
@@ -121,4 +121,4 @@ inline engine::Texture& PaintLineStiker(State& state, glm::vec2 to, glm::vec2 fr
   return Line(state, to, from, rad, col, tex, &stiker, random);
 }
 
-}  // namespace drawing_reference
+}  // namespace testsupport::drawing

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace zelktest {
+namespace testsupport {
 
 inline std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,4 +52,4 @@ inline Wav ReadWav(const std::filesystem::path& path) {
   return w;
 }
 
-}  // namespace zelktest
+}  // namespace testsupport

@@ -12,9 +12,9 @@
 #include "engine/assets/Sprite.h"
 #include "engine/testing/Harness.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 // A picture stand-in: what Image and SpriteRenderer offer an animation.
 class Tint final : public Component, public IAnimatedColor, public IAnimatedSprite {

@@ -12,7 +12,9 @@
 #include "engine/assets/Resources.h"
 #include "engine/testing/Harness.h"
 
-namespace engine::testing_assets {
+namespace testsupport::assets {
+
+using namespace engine;
 
 // A PNG as an image editor writes it: rows from the top down.
 inline std::string EncodePng(int w, int h, const std::vector<Color32>& topDown) {
@@ -58,4 +60,4 @@ class AssetFixture : public ::testing::Test {
   std::filesystem::path root;
 };
 
-}  // namespace engine::testing_assets
+}  // namespace testsupport::assets

@@ -8,10 +8,10 @@
 #include "engine/assets/Template.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 // `depth` objects, each the only child of the one before, around `innermost`.
 std::string NestedChildren(int depth, const std::string& innermost = "{}") {
@@ -22,7 +22,7 @@ std::string NestedChildren(int depth, const std::string& innermost = "{}") {
   return text;
 }
 
-class HostileTemplateTest : public testing_assets::AssetFixture {
+class HostileTemplateTest : public testsupport::assets::AssetFixture {
  protected:
   std::string LoadError(const std::string& path) {
     try {

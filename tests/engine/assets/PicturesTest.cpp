@@ -13,16 +13,17 @@
 #include "engine/ui/Image.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
 
-namespace {
-
-class PicturesTest : public testing_assets::AssetFixture {
+class PicturesTest : public testsupport::assets::AssetFixture {
  protected:
   static constexpr Color32 kRed{255, 0, 0, 255};
   void Picture(const std::string& file, int width = 4, int height = 2) {
-    Write(file, testing_assets::EncodePng(width, height, std::vector<Color32>(static_cast<std::size_t>(width) * height, kRed)));
+    Write(file,
+          testsupport::assets::EncodePng(width, height, std::vector<Color32>(static_cast<std::size_t>(width) * height, kRed)));
   }
 };
 
@@ -37,7 +38,7 @@ TEST_F(PicturesTest, APictureIsDecodedWhenItsPixelsAreFirstAskedFor) {
 
   // A picture damaged past its header shows clear and says so, rather than failing
   // every frame that draws it.
-  std::string damaged = testing_assets::EncodePng(4, 2, std::vector<Color32>(8, kRed));
+  std::string damaged = testsupport::assets::EncodePng(4, 2, std::vector<Color32>(8, kRed));
   damaged.resize(damaged.size() - 20);
   Write("art/damaged.png", damaged);
   auto bad = resources.LoadRequired<Texture>("art/damaged");

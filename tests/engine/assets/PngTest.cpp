@@ -8,10 +8,10 @@
 #include "engine/core/Error.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
@@ -20,7 +20,7 @@ void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
 // A real PNG whose header claims another size (its checksum made to match), as a
 // hostile or damaged file would.
 std::string ClaimingSize(std::uint32_t width, std::uint32_t height) {
-  std::string png = testing_assets::EncodePng(1, 1, {Color32{1, 2, 3, 255}});
+  std::string png = testsupport::assets::EncodePng(1, 1, {Color32{1, 2, 3, 255}});
   // Signature (8), IHDR length (4) and type (4), then width and height.
   PutU32(png, 16, width);
   PutU32(png, 20, height);
@@ -50,12 +50,12 @@ TEST(PngTest, ATinyFileClaimingAHugeImageIsRefusedBeforeAllocating) {
 
 TEST(PngTest, PicturesUpToTheCapDecode) {
   const std::vector<Color32> row(4096, Color32{9, 8, 7, 255});
-  const Texture wide = DecodePng(testing_assets::EncodePng(4096, 1, row), "art/wide.png");
+  const Texture wide = DecodePng(testsupport::assets::EncodePng(4096, 1, row), "art/wide.png");
   EXPECT_EQ(wide.width(), 4096);
   EXPECT_EQ(wide.GetPixel32(4095, 0), (Color32{9, 8, 7, 255}));
   // A small file of a large flat picture is honest: deflate packs it that well.
   const std::vector<Color32> flat(1024 * 1024, Color32{0, 0, 0, 0});
-  const std::string packed = testing_assets::EncodePng(1024, 1024, flat);
+  const std::string packed = testsupport::assets::EncodePng(1024, 1024, flat);
   EXPECT_LT(packed.size(), 8192u);
   EXPECT_EQ(DecodePng(packed, "art/flat.png").height(), 1024);
 }

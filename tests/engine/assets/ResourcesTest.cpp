@@ -12,12 +12,12 @@
 #include "engine/audio/AudioMixer.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
 
-namespace {
-
-class ResourcesTest : public testing_assets::AssetFixture {};
+class ResourcesTest : public testsupport::assets::AssetFixture {};
 
 std::string Wav(std::uint32_t sampleRate, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataBytes, bool listChunk) {
   std::string b;
@@ -121,7 +121,7 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
 TEST_F(ResourcesTest, TexturesAreBottomUpAndSpritesCoverThemByDefault) {
   Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 128};
   // Three rows, top one red, the others blue; width 2.
-  Write("art/flag.png", testing_assets::EncodePng(2, 3, {red, red, blue, blue, blue, blue}));
+  Write("art/flag.png", testsupport::assets::EncodePng(2, 3, {red, red, blue, blue, blue, blue}));
   auto texture = resources.LoadRequired<Texture>("art/flag");
   EXPECT_EQ(texture->width(), 2);
   EXPECT_EQ(texture->height(), 3);
@@ -137,7 +137,7 @@ TEST_F(ResourcesTest, TexturesAreBottomUpAndSpritesCoverThemByDefault) {
   EXPECT_EQ(sprite->pixelsPerUnit, 1);
   EXPECT_EQ(sprite->size(), glm::vec2(2, 3));
 
-  Write("art/panel.png", testing_assets::EncodePng(2, 3, {red, red, blue, blue, blue, blue}));
+  Write("art/panel.png", testsupport::assets::EncodePng(2, 3, {red, red, blue, blue, blue, blue}));
   Write("art/panel.sprite.json", R"({"pivot": [0, 1], "border": [1, 0, 1, 2], "pixelsPerUnit": 2})");
   auto panel = resources.LoadRequired<Sprite>("art/panel");
   EXPECT_EQ(panel->pivot, glm::vec2(0, 1));
@@ -147,7 +147,7 @@ TEST_F(ResourcesTest, TexturesAreBottomUpAndSpritesCoverThemByDefault) {
   Write("art/broken.png", "\x89PNG\r\n\x1a\n garbage");
   EXPECT_THAT([&] { resources.Load<Texture>("art/broken"); },
               ::testing::ThrowsMessage<Error>(HasSubstr("art/broken.png: not a readable PNG")));
-  Write("art/bad.png", testing_assets::EncodePng(1, 1, {red}));
+  Write("art/bad.png", testsupport::assets::EncodePng(1, 1, {red}));
   Write("art/bad.sprite.json", R"({"pivot": [0, 1], "piv": 2})");
   EXPECT_THAT([&] { resources.Load<Sprite>("art/bad"); },
               ::testing::ThrowsMessage<Error>(HasSubstr("art/bad.sprite.json: unknown key 'piv'")));

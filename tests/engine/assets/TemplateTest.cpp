@@ -8,10 +8,10 @@
 #include "support/LogCapture.h"
 #include "tests/engine/assets/AssetFixture.h"
 
+namespace {
+
 using namespace engine;
 using ::testing::HasSubstr;
-
-namespace {
 
 enum class Mode { Idle, Spin };
 
@@ -63,7 +63,7 @@ void RegisterTestTypes(Engine& e) {
   registry.Register<Marker>("Marker");
 }
 
-class TemplateTest : public testing_assets::AssetFixture {
+class TemplateTest : public testsupport::assets::AssetFixture {
  protected:
   TemplateTest() { RegisterTestTypes(e); }
 
@@ -209,7 +209,7 @@ TEST_F(TemplateTest, FieldsAndReferencesAreInPlaceBeforeAwakeAndTheTreeIsComplet
 }
 
 TEST_F(TemplateTest, ResourceFieldsLoadByPath) {
-  Write("art/dot.png", testing_assets::EncodePng(1, 1, {{255, 255, 255, 255}}));
+  Write("art/dot.png", testsupport::assets::EncodePng(1, 1, {{255, 255, 255, 255}}));
   Write("thing.json", R"({"components": [{"type": "Part", "fields": {"sprite": "art/dot"}}]})");
   GameObject& o = Instantiate(e, "thing");
   const Sprite* sprite = o.RequireComponent<Part>().sprite.get();

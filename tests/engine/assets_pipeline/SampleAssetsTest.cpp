@@ -15,9 +15,9 @@
 
 namespace {
 
-using zelktest::ReadFile;
-using zelktest::ReadWav;
-using zelktest::Wav;
+using testsupport::ReadFile;
+using testsupport::ReadWav;
+using testsupport::Wav;
 
 std::filesystem::path AssetRoot() {
   const char* root = std::getenv("ZELK_ASSET_ROOT");

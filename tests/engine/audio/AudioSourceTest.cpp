@@ -3,9 +3,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/testing/Harness.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 class AudioSourceTest : public ::testing::Test {
  protected:

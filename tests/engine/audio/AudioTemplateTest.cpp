@@ -9,9 +9,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/testing/Harness.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 // A silent mono 16-bit WAV file of the given length.
 std::string Wav(int sampleRate, int samples) {

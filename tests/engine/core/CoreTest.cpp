@@ -10,9 +10,9 @@
 #include "engine/testing/Harness.h"
 #include "support/LogCapture.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 // Records every life-cycle call into a shared journal.
 class Probe : public Component {

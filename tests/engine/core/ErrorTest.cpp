@@ -6,6 +6,8 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Image.h"
 
+namespace {
+
 using namespace engine;
 
 TEST(ErrorTest, ControlCharactersFromInputsAreEscaped) {
@@ -36,3 +38,5 @@ TEST(ErrorTest, TypeNamesAreReadable) {
     EXPECT_STREQ(e.what(), "object 'Plain' has no component engine::Image");
   }
 }
+
+}  // namespace

@@ -9,9 +9,9 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/testing/Harness.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 class FxTemplateTest : public ::testing::Test {
  protected:

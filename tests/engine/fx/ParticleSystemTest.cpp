@@ -5,9 +5,9 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/testing/Harness.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 class ParticleSystemTest : public ::testing::Test {
  protected:

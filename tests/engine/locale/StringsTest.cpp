@@ -10,10 +10,11 @@
 #include "engine/locale/Translated.h"
 #include "engine/ui/Text.h"
 
-namespace engine {
 namespace {
 
-using testing_assets::AssetFixture;
+using namespace engine;
+
+using testsupport::assets::AssetFixture;
 
 constexpr int kGerman = static_cast<int>(SystemLanguage::German);
 constexpr int kRussian = static_cast<int>(SystemLanguage::Russian);
@@ -152,4 +153,3 @@ TEST_F(StringsTest, ATranslatedTextFollowsTheAppsLanguageWhileOnScreen) {
 }
 
 }  // namespace
-}  // namespace engine

@@ -13,8 +13,9 @@
 #include "support/RawHttpPeer.h"
 #include "support/TestHttpServer.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 using namespace std::chrono_literals;
 using testsupport::RecordedRequest;
@@ -439,4 +440,3 @@ TEST_F(CurlHttpClientTest, DestroyingTheClientAbandonsTransfersInFlight) {
 }
 
 }  // namespace
-}  // namespace engine

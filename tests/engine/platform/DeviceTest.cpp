@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
 using engine::SystemLanguage;
 
 TEST(DeviceTest, ALocaleGivesItsSystemLanguage) {
@@ -41,3 +43,5 @@ TEST(DeviceTest, ALocaleGivesItsSystemLanguage) {
   };
   for (const Case& c : cases) EXPECT_EQ(engine::SystemLanguageFromLocale(c.locale), c.language) << c.locale;
 }
+
+}  // namespace

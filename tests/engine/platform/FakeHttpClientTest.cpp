@@ -6,8 +6,9 @@
 #include "engine/core/Error.h"
 #include "engine/platform/FakeHttpClient.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 class FakeHttpClientTest : public testing::Test {
  protected:
@@ -115,4 +116,3 @@ TEST(OfflineHttpClientTest, EveryRequestFailsAtTheNextPollAndCancelsHold) {
 }
 
 }  // namespace
-}  // namespace engine

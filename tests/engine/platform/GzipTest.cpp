@@ -5,8 +5,9 @@
 
 #include "engine/platform/Gzip.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -113,4 +114,3 @@ TEST(Gunzip, RefusesOutputBeyondTheLimit) {
 }
 
 }  // namespace
-}  // namespace engine

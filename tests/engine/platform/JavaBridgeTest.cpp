@@ -9,8 +9,9 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/testing/Harness.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 // A Java class with one method per type the bridge carries.
 class Sample final : public JavaClassObject {
@@ -123,4 +124,3 @@ TEST_F(JavaBridgeTest, ThePlayersCurrentActivityHoldsTheEngine) {
 }
 
 }  // namespace
-}  // namespace engine

@@ -6,8 +6,9 @@
 #include "engine/platform/null/NullBackend.h"
 #include "support/LogCapture.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 TEST(LinkTest, OnlyWebAndStoreLinksMayOpen) {
   struct Case {
@@ -53,4 +54,3 @@ TEST(LinkTest, ARefusedLinkNeverReachesTheSystemAndIsLoggedCutShort) {
 }
 
 }  // namespace
-}  // namespace engine

@@ -10,8 +10,9 @@
 
 #include "engine/platform/OutsideFiles.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -94,4 +95,3 @@ TEST_F(OutsideFilesTest, MovingAsideKeepsWhatWasThereUnderANewName) {
 }
 
 }  // namespace
-}  // namespace engine

@@ -16,8 +16,9 @@
 #include "engine/platform/SqlitePrefs.h"
 #include "support/LogCapture.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -171,4 +172,3 @@ TEST_F(PrefsRecoveryTest, AGoodStoreIsOpenedAsItIs) {
 }
 
 }  // namespace
-}  // namespace engine

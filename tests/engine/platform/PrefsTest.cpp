@@ -21,8 +21,9 @@
 #include "engine/platform/SqlitePrefs.h"
 #include "support/LogCapture.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 namespace fs = std::filesystem;
 
@@ -332,4 +333,3 @@ TEST(DefaultDataDirectory, FollowsTheEnvironmentAndCreatesTheFolder) {
 }
 
 }  // namespace
-}  // namespace engine

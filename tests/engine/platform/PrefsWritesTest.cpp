@@ -14,8 +14,9 @@
 #include "engine/platform/SqlitePrefs.h"
 #include "engine/testing/Harness.h"
 
-namespace engine {
 namespace {
+
+using namespace engine;
 
 // Keeps what a flush would have written, flush by flush.
 class RecordingPrefs final : public Prefs {
@@ -124,4 +125,3 @@ TEST_F(PrefsWritesTest, AStoreInMemoryIsNeverAskedToFlush) {
 }
 
 }  // namespace
-}  // namespace engine

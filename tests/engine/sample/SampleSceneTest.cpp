@@ -8,9 +8,9 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 // The engine's sample scene, driven as a player would.
 class SampleSceneTest : public ::testing::Test {

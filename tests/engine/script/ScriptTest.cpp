@@ -15,9 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 using K = ScriptCommand::Kind;
 using T = InputEvent::Type;

@@ -6,10 +6,10 @@
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
-using namespace engine;
-using namespace engine::testing_ui;
-
 namespace {
+
+using namespace engine;
+using namespace testsupport::ui;
 
 void ExpectNear(glm::vec2 a, glm::vec2 b, float tolerance = 1e-2f) {
   EXPECT_NEAR(a.x, b.x, tolerance);

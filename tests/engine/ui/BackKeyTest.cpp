@@ -7,8 +7,10 @@
 #include "engine/ui/Button.h"
 #include "tests/engine/ui/UiFixture.h"
 
-namespace engine::testing_ui {
 namespace {
+
+using namespace engine;
+using namespace testsupport::ui;
 
 // Notes, every frame, whether the scenes saw the back key.
 class KeyWatcher final : public Component {
@@ -138,4 +140,3 @@ TEST_F(BackKeyTest, OnceClosingNoInputReachesTheScenesTheScreenFadesAndTheLoopEn
 }
 
 }  // namespace
-}  // namespace engine::testing_ui

@@ -8,11 +8,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui/UiFixture.h"
 
-using namespace engine;
-using namespace engine::testing_ui;
-using V = std::vector<std::string>;
-
 namespace {
+
+using namespace engine;
+using namespace testsupport::ui;
+using V = std::vector<std::string>;
 
 class EventSystemTest : public UiFixture {};
 

@@ -14,7 +14,9 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine::testing_ui {
+namespace testsupport::ui {
+
+using namespace engine;
 
 // Notes every pointer event as "<object>:<event>".
 class Recorder final : public Component,
@@ -92,4 +94,4 @@ class UiFixture : public ::testing::Test {
   Canvas& canvas = canvasObject.AddComponent<Canvas>();
 };
 
-}  // namespace engine::testing_ui
+}  // namespace testsupport::ui

@@ -15,9 +15,9 @@
 #include "engine/ui/UiRegistration.h"
 #include "tests/engine/assets/AssetFixture.h"
 
-using namespace engine;
-
 namespace {
+
+using namespace engine;
 
 constexpr const char* kPage = R"({
   "name": "Page",
@@ -52,7 +52,7 @@ constexpr const char* kPage = R"({
   ]
 })";
 
-class UiTemplateTest : public testing_assets::AssetFixture {
+class UiTemplateTest : public testsupport::assets::AssetFixture {
  protected:
   UiTemplateTest() { RegisterUiComponents(e.Module<ComponentRegistry>()); }
 };

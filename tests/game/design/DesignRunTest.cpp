@@ -14,8 +14,10 @@
 #include "game/design/PalitraColor.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using engine::Color32;
 using Colors = Enumerators::Colors;
@@ -109,4 +111,3 @@ TEST_F(DesignRunTest, TwoColoursAStickerAndADiscDriveOffOnTheCar) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

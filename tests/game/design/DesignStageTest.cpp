@@ -21,8 +21,10 @@
 #include "game/pages/FinishPopup.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using engine::Color;
 using engine::Color32;
@@ -460,4 +462,3 @@ TEST_F(DesignTest, TheCarDrivesOffPaintedWithItsDiscsAndThePlayAfterStartsUnpain
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

@@ -439,7 +439,7 @@ TEST_P(DrawingEqualityTest, FastPathMatchesThePlainAlgorithm) {
   std::unique_ptr<engine::Random> fastRandom = MakeSource(c.source, c.seed);
   std::unique_ptr<engine::Random> plainRandom = MakeSource(c.source, c.seed);
   Drawing::SetRandom(fastRandom.get());
-  drawing_reference::State state;
+  testsupport::drawing::State state;
 
   std::uniform_real_distribution<float> coord(-40.0f, 300.0f), step(-30.0f, 30.0f), channel(0.0f, 1.0f);
   int painted = 0;
@@ -450,10 +450,10 @@ TEST_P(DrawingEqualityTest, FastPathMatchesThePlainAlgorithm) {
     for (int s = 0; s < 15; ++s) {
       if (c.sticker) {
         Drawing::PaintLineStiker(0, p, last, c.rad, col, fast, sticker);
-        drawing_reference::PaintLineStiker(state, p, last, c.rad, col, plain, sticker, *plainRandom);
+        testsupport::drawing::PaintLineStiker(state, p, last, c.rad, col, plain, sticker, *plainRandom);
       } else {
         Drawing::PaintLine(0, p, last, c.rad, col, fast);
-        drawing_reference::PaintLine(state, p, last, c.rad, col, plain, *plainRandom);
+        testsupport::drawing::PaintLine(state, p, last, c.rad, col, plain, *plainRandom);
       }
       ASSERT_EQ(Drawing::mRestDistance[0], state.rest) << "stroke " << stroke << " segment " << s;
       const IntRect dirty = fast.TakeDirty();

@@ -5,8 +5,10 @@
 #include "game/pages/ChooseCarPage.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 class ChooseCarPageTest : public GameSceneTest {
  protected:
@@ -217,4 +219,3 @@ TEST_F(ChooseCarPageTest, ASwipeThatStartsOnTheMiddleCarDoesNotChooseIt) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

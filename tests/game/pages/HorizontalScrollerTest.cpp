@@ -18,9 +18,9 @@
 #include "game/pages/PageComponents.h"
 #include "support/LogCapture.h"
 
-using namespace ZelkProject;
-
 namespace {
+
+using namespace ZelkProject;
 
 // Five items 200 wide, 200 apart from the panel's origin; the view's centre at x 0.
 std::string Strip(const std::string& scrollerFields, bool withItems = true) {

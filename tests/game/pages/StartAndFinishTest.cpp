@@ -8,8 +8,10 @@
 #include "game/repair/GamePage.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 static constexpr const char* kTouch = "CanvasPopup/FinishPopup/TuchButton";
 static constexpr const char* kBack = "CanvasPopup/FinishPopup/Button_Back/Button_Back";
@@ -142,4 +144,3 @@ TEST_F(FinishPopupTest, BackWorksOnceAndTheCoverIsBlackOnlyFromOnePointTwoToTwoP
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

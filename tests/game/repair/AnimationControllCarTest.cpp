@@ -4,9 +4,9 @@
 
 #include "engine/testing/Harness.h"
 
-using namespace ZelkProject;
-
 namespace {
+
+using namespace ZelkProject;
 
 class AnimationControllCarTest : public ::testing::Test {
  protected:

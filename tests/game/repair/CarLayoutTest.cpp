@@ -15,8 +15,10 @@
 #include "game/design/PaintStickersCar.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using Stiker = Enumerators::Stiker;
 using ToolsThird = Enumerators::ToolsThird;
@@ -190,4 +192,3 @@ INSTANTIATE_TEST_SUITE_P(EveryCar, CarLayoutTest,
                          });
 
 }  // namespace
-}  // namespace ZelkProject::testing

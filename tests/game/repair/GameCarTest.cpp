@@ -14,8 +14,10 @@
 #include "game/tools/ControllTools.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using AnimationCar = Enumerators::AnimationCar;
 using Tools = Enumerators::Tools;
@@ -368,4 +370,3 @@ TEST_F(GameCarTest, EveryCarLevelHasItsStagesAndItsDrivingCar) {
 TEST_F(GameCarTest, NextStateWithoutACarIsTheCallersError) { EXPECT_THROW(Game().NextState(), engine::Error); }
 
 }  // namespace
-}  // namespace ZelkProject::testing

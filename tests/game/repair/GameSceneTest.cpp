@@ -8,8 +8,9 @@
 #include "game/shell/Main.h"
 #include "game/shell/StateManager.h"
 
-namespace ZelkProject {
 namespace {
+
+using namespace ZelkProject;
 
 int SortOf(engine::Harness& h, const char* name) { return h.Get(name).RequireComponent<engine::Canvas>().sortingOrder; }
 
@@ -39,4 +40,3 @@ TEST(GameScene, BuildsTheCanvasesInDrawingOrderAndStartsTheGame) {
 }
 
 }  // namespace
-}  // namespace ZelkProject

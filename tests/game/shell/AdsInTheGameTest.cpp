@@ -14,11 +14,12 @@
 #include "sdk/net/Qurator.h"
 #include "support/AdsSdkRun.h"
 
-namespace ZelkProject {
 namespace {
 
-using adstest::AdsSdkRun;
-using adstest::Reply;
+using namespace ZelkProject;
+
+using testsupport::AdsSdkRun;
+using testsupport::Reply;
 using Zelk::Ads::SDK::Qurators::Qurator;
 
 bool InterstitialReady() {
@@ -57,11 +58,11 @@ class AdsInTheGameTest : public testing::Test {
 };
 
 TEST_F(AdsInTheGameTest, TheServersRulesBringABannerAnInterstitialOnPlayAndTheSessionReport) {
-  run.server.On(adstest::kInitPath, Reply::Gzipped(kInitDocument));
+  run.server.On(testsupport::kInitPath, Reply::Gzipped(kInitDocument));
   StartGame();
 
-  ASSERT_TRUE(run.Pump([&] { return run.Arrived(adstest::kInitPath); }));
-  const auto init = run.To(adstest::kInitPath).front();
+  ASSERT_TRUE(run.Pump([&] { return run.Arrived(testsupport::kInitPath); }));
+  const auto init = run.To(testsupport::kInitPath).front();
   EXPECT_EQ(init.Field("AdTypeList"), "0,1,2");
   EXPECT_EQ(init.Field("Bundle"), "com.zelk.carfix");
 
@@ -79,7 +80,7 @@ TEST_F(AdsInTheGameTest, TheServersRulesBringABannerAnInterstitialOnPlayAndTheSe
   EXPECT_TRUE(Active("ZelkPluginOverlay/Banner"));
   EXPECT_EQ(run.Shows(0)[0].Field("RuleId"), "101");
   EXPECT_EQ(run.Shows(0)[0].Field("AdNetworkId"), "1");
-  EXPECT_LT(run.IndexOf(adstest::kInitPath), run.IndexOf(adstest::kShowPath));
+  EXPECT_LT(run.IndexOf(testsupport::kInitPath), run.IndexOf(testsupport::kShowPath));
 
   // "Play" with an interstitial loaded: the strip comes up behind it.
   ASSERT_TRUE(run.Pump(InterstitialReady));
@@ -95,12 +96,12 @@ TEST_F(AdsInTheGameTest, TheServersRulesBringABannerAnInterstitialOnPlayAndTheSe
   EXPECT_TRUE(Active("Canvas/ChooseCarPage"));
 
   // The session report after its period of active seconds.
-  ASSERT_TRUE(run.Pump([&] { return run.Arrived(adstest::kSessionPath); }, std::chrono::seconds(40)));
-  EXPECT_EQ(run.To(adstest::kSessionPath).front().Field("TimerSec"), "12");
+  ASSERT_TRUE(run.Pump([&] { return run.Arrived(testsupport::kSessionPath); }, std::chrono::seconds(40)));
+  EXPECT_EQ(run.To(testsupport::kSessionPath).front().Field("TimerSec"), "12");
 }
 
 TEST_F(AdsInTheGameTest, WithTheRuleServerDownTheReserveThenTheBuiltInRulesStillBringAds) {
-  run.server.On(adstest::kInitPath, Reply::Status(503));
+  run.server.On(testsupport::kInitPath, Reply::Status(503));
   StartGame();
   // The reserve document, asked for after the failed start-up request, fails too.
   ASSERT_TRUE(run.Pump([&] {
@@ -108,7 +109,7 @@ TEST_F(AdsInTheGameTest, WithTheRuleServerDownTheReserveThenTheBuiltInRulesStill
       if (r.path.rfind("/r/stat/init/a/", 0) == 0) return true;
     return false;
   }));
-  EXPECT_GT(run.IndexOf("/r/stat/init/a/acc-7"), run.IndexOf(adstest::kInitPath));
+  EXPECT_GT(run.IndexOf("/r/stat/init/a/acc-7"), run.IndexOf(testsupport::kInitPath));
 
   // The built-in rules: AdMob for the banner and the interstitial.
   ASSERT_TRUE(run.Pump([&] { return !run.Shows(0).empty(); }));
@@ -122,4 +123,3 @@ TEST_F(AdsInTheGameTest, WithTheRuleServerDownTheReserveThenTheBuiltInRulesStill
 }
 
 }  // namespace
-}  // namespace ZelkProject

@@ -17,8 +17,9 @@
 #include "support/AdsSdkRun.h"
 #include "support/LogCapture.h"
 
-namespace ZelkProject {
 namespace {
+
+using namespace ZelkProject;
 
 namespace fs = std::filesystem;
 using Zelk::Ads::SDK::dbLocal;
@@ -70,7 +71,7 @@ TEST_P(DamagedStoreTest, TheGameAndItsAdsStartWithEveryDefault) {
   d.make(file);
   {
     engine::Harness h;
-    adstest::AdsSdkRun run{h};
+    testsupport::AdsSdkRun run{h};
     h.engine().SetPrefs(engine::OpenPrefsStore(file));
     h.engine().scenes().Register(2, "Game", BuildGameScene);
     h.LoadScene(2);
@@ -106,4 +107,3 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace ZelkProject

@@ -10,11 +10,13 @@
 #include "support/SilentHttpPeer.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
 
-using adstest::AdsSdkRun;
+using namespace ZelkProject;
+using namespace testsupport::game;
+
 using engine::Key;
+using testsupport::AdsSdkRun;
 
 constexpr const char* kNothingFills = R"({"seed": 1, "default": {"fill": 0, "latency": 0.1}})";
 constexpr const char* kQuitDialog = "ZelkPluginOverlay/QuitDialog";
@@ -28,7 +30,7 @@ class LeavingTest : public ::testing::Test {
     h.engine().Module<Zelk::Ads::SDK::Deployment>().config._URL_SESSION = silent.Url("/s");
     h.engine().scenes().Register(2, "Game", BuildGameScene);
     h.LoadScene(2);
-    ASSERT_TRUE(run.Pump([&] { return run.Arrived(adstest::kInitPath); })) << "the SDK started";
+    ASSERT_TRUE(run.Pump([&] { return run.Arrived(testsupport::kInitPath); })) << "the SDK started";
   }
   void TearDown() override { EXPECT_EQ(h.errors(), 0); }
   bool Shown(const char* path) { return h.Find(path) != nullptr; }
@@ -125,4 +127,3 @@ TEST_F(EscTest, OnTheStartPageNothingHappensAndOnTheFinishTheCarLeaves) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

@@ -8,11 +8,11 @@
 #include "game/shell/StateManager.h"
 #include "game/shell/UiManager.h"
 
+namespace {
+
 using namespace ZelkProject;
 using AppState = Enumerators::AppState;
 using Page = Enumerators::Page;
-
-namespace {
 
 // The game scene entered, left for another scene and entered again in one process.
 class ReentryTest : public ::testing::Test {

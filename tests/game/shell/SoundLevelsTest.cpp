@@ -19,7 +19,7 @@ struct Level {
   double loudest;  // dBFS, RMS over the loudest 50 ms
 };
 
-Level Measure(const zelktest::Wav& w) {
+Level Measure(const testsupport::Wav& w) {
   const std::size_t window = static_cast<std::size_t>(w.rate) / 20;
   double peak = 0, sum = 0, best = 0;
   std::vector<double> power(w.Frames());
@@ -43,7 +43,7 @@ TEST(SoundLevels, EveryToolSoundStandsClearlyAboveTheMusicWithoutClipping) {
   const char* root = std::getenv("ZELK_ASSET_ROOT");
   ASSERT_NE(root, nullptr) << "ZELK_ASSET_ROOT is not set";
   const std::filesystem::path sounds = std::filesystem::path(root) / "Sounds";
-  const zelktest::Wav musicWav = zelktest::ReadWav(sounds / "00_BACKGROUND_1.wav");
+  const testsupport::Wav musicWav = testsupport::ReadWav(sounds / "00_BACKGROUND_1.wav");
   ASSERT_GT(musicWav.Frames(), 0u);
   const double music = Measure(musicWav).loudest + 20 * std::log10(0.3);
 
@@ -60,7 +60,7 @@ TEST(SoundLevels, EveryToolSoundStandsClearlyAboveTheMusicWithoutClipping) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const zelktest::Wav w = zelktest::ReadWav(sounds / (std::string(c.file) + ".wav"));
+    const testsupport::Wav w = testsupport::ReadWav(sounds / (std::string(c.file) + ".wav"));
     ASSERT_GT(w.Frames(), 0u) << "missing or unreadable";
     const Level level = Measure(w);
     EXPECT_LE(level.peak, -0.9) << "too close to clipping";

@@ -5,10 +5,10 @@
 #include "engine/testing/Harness.h"
 #include "game/shell/LoaderObject.h"
 
+namespace {
+
 using namespace ZelkProject;
 using SoundCode = Enumerators::SoundCode;
-
-namespace {
 
 // Hands out one 1-second clip per sound code, as the "Sounds" folder would.
 class FakeLoader final : public ILoaderObject {

@@ -5,10 +5,10 @@
 #include "game/shell/DebugManager.h"
 #include "game/shell/ServiceLocatorBase.h"
 
+namespace {
+
 using namespace ZelkProject;
 using AppState = Enumerators::AppState;
-
-namespace {
 
 TEST(StateManagerTest, InitIsSilentAndEveryChangeNotifies) {
   StateManager sm;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
 using Utilites::OnTimerHandler;
 using Utilites::TimerManager;
 using Utilites::TimerParameters;
-
-namespace {
 
 struct Counter {
   int calls = 0;

@@ -5,12 +5,12 @@
 #include "engine/testing/Harness.h"
 #include "game/shell/StateManager.h"
 
+namespace {
+
 using namespace ZelkProject;
 using Page = Enumerators::Page;
 using Popup = Enumerators::Popup;
 using AppState = Enumerators::AppState;
-
-namespace {
 
 // Records what the manager does to it.
 class FakeElement final : public IUiElement {

@@ -4,8 +4,10 @@
 
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 class DentTest : public StageOneTest {
  protected:
@@ -253,4 +255,3 @@ TEST_F(StageOneTest, ASpotIgnoresAToolOfAnotherKindAndItsOwnToolOnceLetGo) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

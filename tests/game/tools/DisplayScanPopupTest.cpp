@@ -2,8 +2,10 @@
 // click-in sounds, the third wire completing the wiring spot, and the back button.
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using SoundCode = Enumerators::SoundCode;
 
@@ -195,4 +197,3 @@ TEST_F(WireScreenTest, EachShowingMayPickAnotherLayout) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

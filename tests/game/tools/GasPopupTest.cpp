@@ -7,8 +7,10 @@
 #include "engine/audio/AudioSource.h"
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 class FuelGaugeTest : public StageOneTest {
  protected:
@@ -130,4 +132,3 @@ TEST_F(FuelGaugeTest, AFullTankIgnoresTheCanAndTheNextLevelStartsEmpty) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

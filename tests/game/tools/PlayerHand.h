@@ -5,7 +5,7 @@
 
 #include "engine/testing/Harness.h"
 
-namespace ZelkProject::testing {
+namespace testsupport::game {
 
 class PlayerHand {
  protected:
@@ -46,4 +46,4 @@ class PlayerHand {
   engine::Harness& hand_;
 };
 
-}  // namespace ZelkProject::testing
+}  // namespace testsupport::game

@@ -3,8 +3,10 @@
 // leads to stage three. The scripted run does the same on screen.
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 struct Play {
   int variant;
@@ -43,4 +45,3 @@ INSTANTIATE_TEST_SUITE_P(CarsAndLayouts, StageTwoRunTest,
                          });
 
 }  // namespace
-}  // namespace ZelkProject::testing

@@ -2,8 +2,10 @@
 // worked by its own tool through the pointer.
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using SoundCode = Enumerators::SoundCode;
 
@@ -233,4 +235,3 @@ TEST_F(StageTwoSpotTest, TheWiringBlinksFiveTimesThenOpensTheScreenWithTheScanne
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

@@ -2,8 +2,10 @@
 // the glide home.
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using StageTwoToolTest = StageTwoTest;
 
@@ -132,4 +134,3 @@ TEST_F(StageTwoToolTest, TheSprayAnimationRunsWhileItSpraysAndItsSoundStopsWithI
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

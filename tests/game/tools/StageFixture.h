@@ -18,7 +18,9 @@
 #include "tests/game/GameSceneFixture.h"
 #include "tests/game/tools/PlayerHand.h"
 
-namespace ZelkProject::testing {
+namespace testsupport::game {
+
+using namespace ZelkProject;
 
 // What a stage's tools are called and where its tools, spots and touch zones are.
 template <class ToolKind>
@@ -227,4 +229,4 @@ class StageTwoTest : public StageTest<ToolsSecond> {
   }
 };
 
-}  // namespace ZelkProject::testing
+}  // namespace testsupport::game

@@ -5,8 +5,10 @@
 
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 constexpr const char* kNext = "Canvas/GamePage/Button_Next/Button_Next";
 
@@ -59,4 +61,3 @@ TEST_F(StageOneRunTest, EveryCarCanBeRepairedThroughStageOne) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

@@ -4,8 +4,10 @@
 #include "game/tools/ToolHint.h"
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 template <class Fixture>
 class HintOf : public Fixture {
@@ -80,4 +82,3 @@ TEST_F(StageTwoHintTest, UndersideTheArrowShowsTheWrenchAndTheWiringHasItsArrow)
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

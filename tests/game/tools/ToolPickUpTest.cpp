@@ -7,8 +7,10 @@
 #include "game/tools/EventUseTool.h"
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 TEST_F(StageOneTest, ATapWithoutMovementPicksTheToolUpAndLetsGoAtOnce) {
   glm::vec3 home = Tool(Tools::MOLOTOK).transform().position();
@@ -180,4 +182,3 @@ TEST_F(EventUseToolTest, EachKindPlaysItsOwnSoundAndBothCanComeFromOneObject) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

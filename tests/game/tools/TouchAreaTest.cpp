@@ -4,8 +4,10 @@
 #include "game/shell/IUiElement.h"
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using Popup = Enumerators::Popup;
 
@@ -87,4 +89,3 @@ TEST_F(StageTwoTest, EveryWireEndIsTakenByAPressAnywhereInASquareOfNinetySixRoun
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

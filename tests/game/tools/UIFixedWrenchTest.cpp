@@ -8,8 +8,10 @@
 #include "game/tools/KnobFan.h"
 #include "tests/game/tools/StageFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 constexpr float kPi = 3.14159265f;
 
@@ -222,4 +224,3 @@ TEST_F(KnobTest, OtherToolsPassOverTheKnob) {
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

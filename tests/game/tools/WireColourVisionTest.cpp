@@ -21,8 +21,10 @@
 #include "game/shell/UiManager.h"
 #include "tests/game/GameSceneFixture.h"
 
-namespace ZelkProject::testing {
 namespace {
+
+using namespace ZelkProject;
+using namespace testsupport::game;
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 
@@ -184,4 +186,3 @@ TEST_F(WireColourVisionTest, EveryTwoEndsOfDifferentWiresStayApartWithRedGreenCo
 }
 
 }  // namespace
-}  // namespace ZelkProject::testing

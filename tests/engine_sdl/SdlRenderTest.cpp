@@ -319,6 +319,40 @@ TEST_F(SdlRenderTest, LargePicturesLiveInTheRendererWhileTheyLive) {
   EXPECT_EQ(backend.cachedTextures(), 0u) << "the picture ended";
 }
 
+// Kept for their lifetime, large pictures not drawn lately stay within the renderer's
+// budget: past it, the one drawn longest ago goes first (and decodes again when drawn
+// again); one drawn lately stays whatever the budget.
+TEST(SdlRenderBudgetTest, PicturesNotDrawnLatelyGiveTheirCopiesBackPastTheBudget) {
+  SdlBackend backend{SdlBackendOptions{
+      .width = 320, .height = 240, .software = true, .vsync = false, .hidden = true, .keptPictureBytes = 5LL << 20}};
+  std::vector<int> decodes(3, 0);
+  std::vector<std::unique_ptr<Texture>> pictures;
+  const Color32 colours[3] = {kRed.ToColor32(), kGreen.ToColor32(), kBlue.ToColor32()};
+  for (int i = 0; i < 3; ++i)  // 2 MiB each
+    pictures.push_back(std::make_unique<Texture>(1024, 512, [&decodes, &colours, i] {
+      ++decodes[static_cast<std::size_t>(i)];
+      return Texture(1024, 512, colours[i]);
+    }));
+  auto draw = [&](std::initializer_list<int> which) {
+    DrawList l;
+    l.screen = backend.ScreenSize();
+    for (int i : which)
+      l.Quad(RectQuad({100.0f * i, 0}, {100.0f * i + 100, 100}, kWhite, pictures[static_cast<std::size_t>(i)].get()));
+    backend.Present(l);
+    return backend.CaptureFrame();
+  };
+  draw({0});
+  draw({1});
+  for (int i = 0; i < 601; ++i) draw({2});
+  EXPECT_EQ(backend.cachedTextures(), 2u) << "6 MiB held: the one drawn longest ago went";
+  EXPECT_EQ(backend.textureBytes(), 2 * 4 * 1024 * 512);
+  FrameImage img = draw({0, 1, 2});
+  EXPECT_TRUE(Near(img.At(50, 50), kRed)) << "the one that went, drawn again";
+  EXPECT_TRUE(Near(img.At(150, 50), kGreen));
+  EXPECT_TRUE(Near(img.At(250, 50), kBlue));
+  EXPECT_EQ(decodes, (std::vector<int>{2, 1, 1})) << "only the one that went decodes again";
+}
+
 // A picture got ready ahead of its first draw (the warm-up) is up before that frame;
 // a copy of a picture the renderer holds decodes into the copy and leaves the
 // original given back (a level's own copy of a car to paint on).
@@ -482,6 +516,8 @@ TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
                {254, 184, kGreen, "its bottom-right"}});
   EXPECT_EQ(decodes, 1);
   EXPECT_TRUE(big.released()) << "once resized, its pixels are given back";
+  EXPECT_EQ(backend.textureBytes(), 4 * (384 * 225 + 6 * 6 + 8 * 8))
+      << "the copies alone: the rows a resize was made in are given back with it";
 
   // Drawn steadily at another size, a picture is made again at that size.
   DrawList stretched = List();

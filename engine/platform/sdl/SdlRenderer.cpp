@@ -25,14 +25,11 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), text_(renderer, std::move(fonts)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts, std::int64_t keptBytes)
+    : renderer_(renderer), text_(renderer, std::move(fonts)), keptBytes_(keptBytes) {}
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, t] : textures_) {
-    DropTurned(t);
-    DropSized(t, frame_ + 1);
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  }
+  for (auto& [id, t] : textures_) Drop(t);
 }
 
 void SdlRenderer::DropTurned(GpuTexture& gpu) {
@@ -508,7 +505,7 @@ void SdlRenderer::ResizeWaiting() {
       ++done;
       gpu.queued = false;
       gpu.resize.reset();
-      gpu.staging = {};
+      std::vector<std::uint32_t>().swap(gpu.staging);
       gpu.redecoded = false;
       if (live && Releasable(gpu, *gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
@@ -545,7 +542,8 @@ void SdlRenderer::ResizeWaiting() {
       gpu.provisional = false;
       gpu.wantedFrames = 0;
     }
-    gpu.staging = {};
+    // Given back, not only emptied: assigning {} would keep its capacity.
+    std::vector<std::uint32_t>().swap(gpu.staging);
     gpu.redecoded = false;
     if (Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   }
@@ -559,7 +557,7 @@ std::int64_t SdlRenderer::textureBytes() const {
     for (SDL_Texture* turned : t.turned)
       if (turned) bytes += std::int64_t{4} * t.turnedSide * t.turnedSide;
     for (const GpuTexture::Sized& sized : t.sized) bytes += std::int64_t{4} * sized.size.w * sized.size.h;
-    bytes += static_cast<std::int64_t>(t.staging.size() * sizeof(std::uint32_t));
+    bytes += static_cast<std::int64_t>(t.staging.capacity() * sizeof(std::uint32_t));
   }
   return bytes;
 }
@@ -888,6 +886,8 @@ void SdlRenderer::Execute() const {
 }
 
 void SdlRenderer::Evict() {
+  std::int64_t held = 0;
+  std::vector<std::pair<long, std::uint64_t>> idle;  // kept for life, not drawn lately: by last drawn
   for (auto it = textures_.begin(); it != textures_.end();) {
     GpuTexture& gpu = it->second;
     // A picture that ended goes at once.
@@ -897,15 +897,32 @@ void SdlRenderer::Evict() {
     // A large picture that lives only here stays while it lives (decoding it again
     // would cost a frame); a small one goes as any other and is decoded again if drawn.
     bool only = gpu.released && static_cast<long>(gpu.size.w) * gpu.size.h >= kReleaseFromPixels;
-    if (!ended && (only || frame_ - gpu.lastFrame <= kEvictAfterFrames)) {
+    bool recent = frame_ - gpu.lastFrame <= kEvictAfterFrames;
+    if (!ended && (only || recent)) {
+      if (gpu.texture) held += std::int64_t{4} * gpu.size.w * gpu.size.h;
+      if (only && !recent && !gpu.queued) idle.emplace_back(gpu.lastFrame, it->first);
       ++it;
       continue;
     }
-    DropTurned(gpu);
-    DropSized(gpu, frame_ + 1);
-    if (gpu.texture) SDL_DestroyTexture(gpu.texture);
+    Drop(it->second);
     it = textures_.erase(it);
   }
+  if (held <= keptBytes_ || idle.empty()) return;
+  std::sort(idle.begin(), idle.end());
+  for (auto [last, id] : idle) {
+    if (held <= keptBytes_) break;
+    auto it = textures_.find(id);
+    held -= std::int64_t{4} * it->second.size.w * it->second.size.h;
+    Drop(it->second);
+    textures_.erase(it);
+  }
+}
+
+void SdlRenderer::Drop(GpuTexture& gpu) {
+  DropTurned(gpu);
+  DropSized(gpu, frame_ + 1);
+  if (gpu.texture) SDL_DestroyTexture(gpu.texture);
+  gpu.texture = nullptr;
 }
 
 }  // namespace engine

@@ -66,7 +66,11 @@ class SdlRenderer final {
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 
-  SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
+  // The copies here stay within `keptBytes` where they can: past it, large pictures
+  // kept for their lifetime but not drawn for kEvictAfterFrames give theirs back, the
+  // longest undrawn first (at 1080p all of a sitting's pictures fit in 96 MiB; at larger
+  // screens the pages left long ago go, and are decoded again when shown again).
+  SdlRenderer(SDL_Renderer* renderer, FontFiles fonts, std::int64_t keptBytes);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -198,6 +202,8 @@ class SdlRenderer final {
   bool AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q);
   SDL_Texture* TurnedCopy(GpuTexture& gpu, const Texture& texture, int step);
   static void DropTurned(GpuTexture& gpu);
+  // Gives back every copy of the picture here.
+  void Drop(GpuTexture& gpu);
   // Gives back the sized copies last drawn before that frame.
   void DropSized(GpuTexture& gpu, long drawnBefore);
   // The picture's copy at `size` (made now if need be), or null.
@@ -207,6 +213,7 @@ class SdlRenderer final {
 
   SDL_Renderer* renderer_;
   SdlText text_;
+  std::int64_t keptBytes_;
   long frame_ = 0;
   std::int64_t uploadedPixels_ = 0;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;

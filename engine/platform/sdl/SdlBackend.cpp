@@ -321,5 +321,6 @@ std::size_t SdlBackend::resizedTextures() const { return impl_->draw.resizedText
 std::size_t SdlBackend::waitingResizes() const { return impl_->draw.waitingResizes(); }
 long long SdlBackend::textureBytes() const { return impl_->draw.textureBytes(); }
 int SdlBackend::hiddenLastFrame() const { return impl_->draw.hiddenLastFrame(); }
+int SdlBackend::outsideLastFrame() const { return impl_->draw.outsideLastFrame(); }
 
 }  // namespace engine

@@ -99,6 +99,7 @@ class SdlBackend final : public Backend {
   long long textureBytes() const;
   // Quads the last frame left out, hidden under something opaque.
   int hiddenLastFrame() const;
+  int outsideLastFrame() const;
 
  private:
   struct Impl;

@@ -430,9 +430,37 @@ void SdlRenderer::AddPiece(SDL_Texture* texture, GpuTexture* gpu, SDL_BlendMode 
   float y0 = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
   float x1 = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
   float y1 = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+  // What lies wholly off the screen or outside the clip shows nothing; SDL's software
+  // renderer would still scale a stretched picture there into a scratch surface of its
+  // size first (the car strip's far items, a tool bar slid away: megabytes a frame).
+  bool outside = x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(output_.w) || y0 >= static_cast<float>(output_.h);
+  if (!outside && !clips_.empty() && clips_.back().clipped) {
+    const SDL_Rect& c = clips_.back().rect;
+    outside = clips_.back().nothing || x1 <= static_cast<float>(c.x) || y1 <= static_cast<float>(c.y) ||
+              x0 >= static_cast<float>(c.x + c.w) || y0 >= static_cast<float>(c.y + c.h);
+  }
+  if (outside) {
+    ++outside_;
+    return;
+  }
   p.bounds = {x0, y0, x1 - x0, y1 - y0};
   p.clip = clips_.empty() ? -1 : static_cast<int>(pieceClips_.size()) - 1;
   pieces_.push_back(p);
+}
+
+bool SdlRenderer::ShowsEvenly(const Texture& texture, const DrawQuad& q, Size& at) const {
+  float w = (q.corners[1].x - q.corners[0].x) / (q.uv[1].x - q.uv[0].x);
+  float h = (q.corners[3].y - q.corners[0].y) / (q.uv[3].y - q.uv[0].y);
+  // A picture's edge drawn out over a band (a background widened to a squarer screen,
+  // the sides of a sliced frame) is stretched one way only: it tells no size the
+  // picture shows at. Nor does a picture blown up past the screen (no copy that big).
+  float sx = w / static_cast<float>(texture.width()), sy = h / static_cast<float>(texture.height());
+  if (std::abs(sx - sy) > 0.02f * std::max(sx, sy)) return false;
+  if (w > 2.0f * static_cast<float>(std::max(output_.w, texture.width())) ||
+      h > 2.0f * static_cast<float>(std::max(output_.h, texture.height())))
+    return false;
+  at = {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+  return at.w > 0 && at.h > 0;
 }
 
 void SdlRenderer::LearnDisplayScale(const DrawList& list) {
@@ -568,8 +596,7 @@ std::size_t SdlRenderer::resizedTextures() const {
 
 void SdlRenderer::HideCovered() {
   hidden_ = 0;
-  int sw = 0, sh = 0;
-  SDL_GetRendererOutputSize(renderer_, &sw, &sh);
+  const int sw = output_.w, sh = output_.h;
   const long worthIt = static_cast<long>(sw) * sh / 16;
   auto clipOf = [&](const Piece& p) -> const ClipState* {
     return p.clip < 0 ? nullptr : &pieceClips_[static_cast<std::size_t>(p.clip)];
@@ -769,6 +796,8 @@ void SdlRenderer::Draw(const DrawList& list) {
   pieceClips_.clear();
   fillParts_.clear();
   sizedMadeThisFrame_ = 0;
+  outside_ = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_.w, &output_.h);
   // Pictures waiting to be made at a new size, before anything of this frame uses them.
   ResizeWaiting();
   LearnDisplayScale(list);
@@ -791,10 +820,8 @@ void SdlRenderer::Draw(const DrawList& list) {
           AddPiece(nullptr, nullptr, c.ToColor32().a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, q.corners, q.uv, c);
           break;
         }
-        if (Upright(q.corners) && UprightUv(q.uv)) {
-          // The size the whole picture shows at here.
-          Size at{static_cast<int>(std::lround((q.corners[1].x - q.corners[0].x) / (q.uv[1].x - q.uv[0].x))),
-                  static_cast<int>(std::lround((q.corners[3].y - q.corners[0].y) / (q.uv[3].y - q.uv[0].y)))};
+        Size at;
+        if (Upright(q.corners) && UprightUv(q.uv) && ShowsEvenly(*q.texture, q, at)) {
           if (gpu->drawnAt.empty()) drawnTextures_.push_back(q.texture->id());
           auto seen = std::find_if(gpu->drawnAt.begin(), gpu->drawnAt.end(), [&](auto& d) { return d.first == at; });
           if (seen == gpu->drawnAt.end())

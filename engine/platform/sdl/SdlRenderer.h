@@ -98,6 +98,8 @@ class SdlRenderer final {
   std::int64_t textureBytes() const;
   // Quads and fills the last frame left out because something opaque hid them.
   int hiddenLastFrame() const { return hidden_; }
+  // Quads the last frame left out as wholly off the screen or outside their clip.
+  int outsideLastFrame() const { return outside_; }
 
  private:
   struct Size {
@@ -185,6 +187,9 @@ class SdlRenderer final {
   // The size a picture's copy should have when drawn at `drawn` (its own where the
   // art was made for the display scale); `drawn` empty: at the display scale.
   Size Target(const Texture& texture, Size drawn) const;
+  // Whether the quad shows the picture evenly scaled at a size worth a copy, and that
+  // size (of the whole picture) in `at`.
+  bool ShowsEvenly(const Texture& texture, const DrawQuad& q, Size& at) const;
   void LearnDisplayScale(const DrawList& list);
   void TrackSizes();
   void ResizeWaiting();
@@ -219,6 +224,7 @@ class SdlRenderer final {
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   // The frame as built.
   SDL_Color clear_{0, 0, 0, 255};
+  Size output_;  // of the target, in pixels
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Op> ops_;
@@ -234,6 +240,7 @@ class SdlRenderer final {
   int sizedMadeThisFrame_ = 0;
   std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
   int hidden_ = 0;
+  int outside_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame
 };
 

@@ -191,7 +191,7 @@ int Run(const app::Options& o, app::Startup start, std::chrono::steady_clock::ti
   if (scripted) engine.SetWallClock(std::make_shared<engine::SteppedWallClock>(engine::SteppedWallClock::FromSystem()));
   engine.resources().SetRoot(start.assetRoot);
   // Art rasterised for the window's size (as it opens) where the asset tree has it.
-  engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(sdl.ScreenSize().y));
+  engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(engine::Canvas::FitReferenceScale(sdl.ScreenSize())));
   // The app's icon, made from the logo by the asset pipeline (the desktop's own icon too).
   sdl.SetIcon((engine.resources().root() / "Icons" / "carfix_128.png").string());
   // The canvas's scale for that window, so the first page's pictures are made at the

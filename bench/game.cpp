@@ -49,6 +49,7 @@
 #include "engine/platform/null/NullBackend.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SceneRenderer.h"
 #include "game/GameScene.h"
@@ -133,9 +134,9 @@ struct Game {
     // The modules that listen to the loop must exist before the first frame.
     engine.Module<engine::EventSystem>();
     engine.Module<engine::SceneRenderer>();
-    engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(backend.ScreenSize().y));
-    if (auto* sdl = dynamic_cast<engine::SdlBackend*>(&backend))
-      sdl->SetDisplayScaleHint(static_cast<float>(backend.ScreenSize().y) / 720);
+    float display = engine::Canvas::FitReferenceScale(backend.ScreenSize());
+    engine.resources().SetPictureScale(engine::Resources::PictureScaleFor(display));
+    if (auto* sdl = dynamic_cast<engine::SdlBackend*>(&backend)) sdl->SetDisplayScaleHint(display);
     engine.SetRandom(std::make_unique<engine::DefaultRandom>(1));
     engine.scenes().Register(kGameScene, "Game", ZelkProject::BuildGameScene);
   }

@@ -111,11 +111,13 @@ class Resources final : public EngineModule {
   // to the reference pictures. Takes effect for pictures loaded from now on.
   void SetPictureScale(float scale);
   float pictureScale() const { return pictureScale_; }
-  // The scale for a screen of that height (pixels): the art is built at 1 and 1.5
-  // (the asset build's ZELK_ART_VARIANTS), and the nearest variant at least as large
-  // as the screen is chosen (the largest above 1080p): the renderer brings a picture
-  // down to the size it is drawn with less loss than it could bring one up.
-  static float PictureScaleFor(int screenHeight) { return screenHeight > 720 ? 1.5f : 1.0f; }
+  // The scale for pictures shown at `displayScale` screen pixels a reference unit (the
+  // canvases' scale for the window): the art is built at 1 and 1.5 (the asset build's
+  // ZELK_ART_VARIANTS), and the nearest variant at least as large is chosen (the
+  // largest above 1.5): the renderer brings a picture down to the size it is drawn
+  // with less loss than it could bring one up. A window taller than 16:9 but no wider
+  // than 1280 shows the reference art as it is.
+  static float PictureScaleFor(float displayScale) { return displayScale > 1.004f ? 1.5f : 1.0f; }
   // The files of pictures whose pixels could not be had when first used (a file cut
   // short after its header, one gone since): each is drawn clear and logged, and a
   // scripted run fails on them.

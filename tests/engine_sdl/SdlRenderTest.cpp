@@ -153,6 +153,26 @@ TEST_F(SdlRenderTest, ClipRectsIntersectAndPopRestores) {
                {275, 25, kBlue, "after the last pop nothing is clipped"}});
 }
 
+// Stretched pictures wholly off the screen or outside their clip are left out (SDL
+// would scale each into a scratch surface first); one partly on screen still shows.
+TEST_F(SdlRenderTest, PicturesOffTheScreenOrOutsideTheClipAreLeftOut) {
+  Texture red(8, 8, kRed.ToColor32());
+  red.SetPixel32(0, 0, Color32{255, 0, 0, 128});  // not one colour, not opaque: a picture drawn as such
+  DrawList l = List();
+  l.Quad(RectQuad({-400, 0}, {-300, 100}, kWhite, &red));
+  l.Quad(RectQuad({100, 300}, {200, 400}, kWhite, &red));
+  l.Quad(RectQuad({280, 200}, {380, 300}, kWhite, &red));  // partly on screen
+  l.PushClip({0, 0}, {50, 50});
+  l.Quad(RectQuad({100, 100}, {200, 200}, kWhite, &red));
+  l.Quad(RectQuad({40, 40}, {140, 140}, kWhite, &red));  // partly inside the clip
+  l.PopClip();
+  FrameImage img = Show(l);
+  EXPECT_EQ(backend.outsideLastFrame(), 3);
+  Expect(img, {{300, 220, kRed, "the one partly on screen"},
+               {45, 45, kRed, "the one partly inside the clip"},
+               {150, 90, kBlack, "outside the clip"}});
+}
+
 TEST_F(SdlRenderTest, WindowShowsTheSameFrameAsTheCapture) {
   Texture tex = Quadrants();
   DrawList l = List(kWhite);
@@ -319,6 +339,40 @@ TEST_F(SdlRenderTest, LargePicturesLiveInTheRendererWhileTheyLive) {
   EXPECT_EQ(backend.cachedTextures(), 0u) << "the picture ended";
 }
 
+// Kept for their lifetime, large pictures not drawn lately stay within the renderer's
+// budget: past it, the one drawn longest ago goes first (and decodes again when drawn
+// again); one drawn lately stays whatever the budget.
+TEST(SdlRenderBudgetTest, PicturesNotDrawnLatelyGiveTheirCopiesBackPastTheBudget) {
+  SdlBackend backend{SdlBackendOptions{
+      .width = 320, .height = 240, .software = true, .vsync = false, .hidden = true, .keptPictureBytes = 5LL << 20}};
+  std::vector<int> decodes(3, 0);
+  std::vector<std::unique_ptr<Texture>> pictures;
+  const Color32 colours[3] = {kRed.ToColor32(), kGreen.ToColor32(), kBlue.ToColor32()};
+  for (int i = 0; i < 3; ++i)  // 2 MiB each
+    pictures.push_back(std::make_unique<Texture>(1024, 512, [&decodes, &colours, i] {
+      ++decodes[static_cast<std::size_t>(i)];
+      return Texture(1024, 512, colours[i]);
+    }));
+  auto draw = [&](std::initializer_list<int> which) {
+    DrawList l;
+    l.screen = backend.ScreenSize();
+    for (int i : which)
+      l.Quad(RectQuad({100.0f * i, 0}, {100.0f * i + 100, 100}, kWhite, pictures[static_cast<std::size_t>(i)].get()));
+    backend.Present(l);
+    return backend.CaptureFrame();
+  };
+  draw({0});
+  draw({1});
+  for (int i = 0; i < 601; ++i) draw({2});
+  EXPECT_EQ(backend.cachedTextures(), 2u) << "6 MiB held: the one drawn longest ago went";
+  EXPECT_EQ(backend.textureBytes(), 2 * 4 * 1024 * 512);
+  FrameImage img = draw({0, 1, 2});
+  EXPECT_TRUE(Near(img.At(50, 50), kRed)) << "the one that went, drawn again";
+  EXPECT_TRUE(Near(img.At(150, 50), kGreen));
+  EXPECT_TRUE(Near(img.At(250, 50), kBlue));
+  EXPECT_EQ(decodes, (std::vector<int>{2, 1, 1})) << "only the one that went decodes again";
+}
+
 // A picture got ready ahead of its first draw (the warm-up) is up before that frame;
 // a copy of a picture the renderer holds decodes into the copy and leaves the
 // original given back (a level's own copy of a car to paint on).
@@ -480,6 +534,8 @@ TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
                {254, 184, kGreen, "its bottom-right"}});
   EXPECT_EQ(decodes, 1);
   EXPECT_TRUE(big.released()) << "once resized, its pixels are given back";
+  EXPECT_EQ(backend.textureBytes(), 4 * (384 * 225 + 6 * 6 + 8 * 8))
+      << "the copies alone: the rows a resize was made in are given back with it";
 
   // Drawn steadily at another size, a picture is made again at that size.
   DrawList stretched = List();
@@ -493,6 +549,30 @@ TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
   EXPECT_EQ(before, 60u * 60u) << "made once at 60x60";
   Expect(img, {{25, 25, kBlue, "top-left quadrant"}, {55, 55, kGreen, "bottom-right quadrant"}});
   EXPECT_EQ(backend.waitingResizes(), 0u);
+}
+
+// A background widened to a squarer screen draws its edge rows out over the bands above
+// and below it (one row of the picture stretched over many): those bands tell no size
+// the picture shows at, however many there are; the picture itself does.
+TEST_F(SdlRenderTest, EdgeBandsDrawnOutOfAPictureDoNotSetTheSizeOfItsCopy) {
+  Texture big(512, 300, [] {  // its left half red, the right blue
+    Texture t(512, 300, Color32{0, 0, 255, 255});
+    for (int x = 0; x < 256; ++x)
+      for (int y = 0; y < 300; ++y) t.SetPixel32(x, y, Color32{255, 0, 0, 255});
+    return t;
+  });
+  DrawList l = List();
+  l.Quad(RectQuad({0, 60}, {384, 285}, kWhite, &big));  // at 0.75
+  for (float y0 : {0.0f, 285.0f}) {                     // each band a single row of the picture, 60 pixels high
+    DrawQuad band = RectQuad({0, y0}, {384, y0 + 60}, kWhite, &big);
+    float v = y0 == 0 ? 0 : 1 - 1.0f / 300;
+    band.uv[0].y = band.uv[1].y = v;
+    band.uv[2].y = band.uv[3].y = v + 1.0f / 300;
+    l.Quad(band);
+  }
+  for (int i = 0; i < 45 && (i < 35 || backend.waitingResizes() > 0); ++i) Show(l);
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+  EXPECT_LE(backend.textureBytes(), 4 * 384 * 225) << "a copy at the size the picture shows, not one a band implies";
 }
 
 // What an opaque picture hides is not drawn, and a plain fill under it is cut round it

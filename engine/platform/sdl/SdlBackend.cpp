@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlAudioMixer.h"
@@ -59,12 +63,28 @@ SDL_Renderer* OpenRenderer(SDL_Window* window, const SdlBackendOptions& o) {
   return r;
 }
 
+// Pictures' pixels are the program's big blocks (a decoded background, a copy being
+// resized: several megabytes each, freed again soon). glibc serves a block of that size
+// from its heap once a freed one has raised its threshold, and then keeps the memory
+// when it is freed; kept apart from the heap, every such block goes back to the system.
+// Smaller blocks come and go every frame: they stay on the heap, whose top is given
+// back only past a few of them (as glibc's own threshold would).
+void KeepPicturesOffTheHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
   explicit Impl(const SdlBackendOptions& o)
-      : window(OpenWindow(o)), renderer(OpenRenderer(window.get(), o)), draw(renderer.get(), FindDejaVuFonts()) {
+      : window(OpenWindow(o)),
+        renderer(OpenRenderer(window.get(), o)),
+        draw(renderer.get(), FindDejaVuFonts(), o.keptPictureBytes) {
     SDL_GetRendererInfo(renderer.get(), &info);
+    KeepPicturesOffTheHeap();
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::Warning(std::string("PNG saving unavailable: ") + IMG_GetError());
     start = SDL_GetPerformanceCounter();
   }
@@ -301,5 +321,6 @@ std::size_t SdlBackend::resizedTextures() const { return impl_->draw.resizedText
 std::size_t SdlBackend::waitingResizes() const { return impl_->draw.waitingResizes(); }
 long long SdlBackend::textureBytes() const { return impl_->draw.textureBytes(); }
 int SdlBackend::hiddenLastFrame() const { return impl_->draw.hiddenLastFrame(); }
+int SdlBackend::outsideLastFrame() const { return impl_->draw.outsideLastFrame(); }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ struct SdlBackendOptions {
   bool software = false;    // skip the accelerated renderer (scripted runs, tests, benchmarks)
   bool vsync = true;
   bool hidden = false;  // make no visible window (tests, benchmarks)
+  // What the renderer's copies of pictures not drawn lately may hold (SdlRenderer).
+  long long keptPictureBytes = 96LL << 20;
   std::string title = "Carfix";
 };
 
@@ -97,6 +99,7 @@ class SdlBackend final : public Backend {
   long long textureBytes() const;
   // Quads the last frame left out, hidden under something opaque.
   int hiddenLastFrame() const;
+  int outsideLastFrame() const;
 
  private:
   struct Impl;

@@ -25,14 +25,11 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts) : renderer_(renderer), text_(renderer, std::move(fonts)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFiles fonts, std::int64_t keptBytes)
+    : renderer_(renderer), text_(renderer, std::move(fonts)), keptBytes_(keptBytes) {}
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, t] : textures_) {
-    DropTurned(t);
-    DropSized(t, frame_ + 1);
-    if (t.texture) SDL_DestroyTexture(t.texture);
-  }
+  for (auto& [id, t] : textures_) Drop(t);
 }
 
 void SdlRenderer::DropTurned(GpuTexture& gpu) {
@@ -433,9 +430,37 @@ void SdlRenderer::AddPiece(SDL_Texture* texture, GpuTexture* gpu, SDL_BlendMode 
   float y0 = std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
   float x1 = std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
   float y1 = std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+  // What lies wholly off the screen or outside the clip shows nothing; SDL's software
+  // renderer would still scale a stretched picture there into a scratch surface of its
+  // size first (the car strip's far items, a tool bar slid away: megabytes a frame).
+  bool outside = x1 <= 0 || y1 <= 0 || x0 >= static_cast<float>(output_.w) || y0 >= static_cast<float>(output_.h);
+  if (!outside && !clips_.empty() && clips_.back().clipped) {
+    const SDL_Rect& c = clips_.back().rect;
+    outside = clips_.back().nothing || x1 <= static_cast<float>(c.x) || y1 <= static_cast<float>(c.y) ||
+              x0 >= static_cast<float>(c.x + c.w) || y0 >= static_cast<float>(c.y + c.h);
+  }
+  if (outside) {
+    ++outside_;
+    return;
+  }
   p.bounds = {x0, y0, x1 - x0, y1 - y0};
   p.clip = clips_.empty() ? -1 : static_cast<int>(pieceClips_.size()) - 1;
   pieces_.push_back(p);
+}
+
+bool SdlRenderer::ShowsEvenly(const Texture& texture, const DrawQuad& q, Size& at) const {
+  float w = (q.corners[1].x - q.corners[0].x) / (q.uv[1].x - q.uv[0].x);
+  float h = (q.corners[3].y - q.corners[0].y) / (q.uv[3].y - q.uv[0].y);
+  // A picture's edge drawn out over a band (a background widened to a squarer screen,
+  // the sides of a sliced frame) is stretched one way only: it tells no size the
+  // picture shows at. Nor does a picture blown up past the screen (no copy that big).
+  float sx = w / static_cast<float>(texture.width()), sy = h / static_cast<float>(texture.height());
+  if (std::abs(sx - sy) > 0.02f * std::max(sx, sy)) return false;
+  if (w > 2.0f * static_cast<float>(std::max(output_.w, texture.width())) ||
+      h > 2.0f * static_cast<float>(std::max(output_.h, texture.height())))
+    return false;
+  at = {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+  return at.w > 0 && at.h > 0;
 }
 
 void SdlRenderer::LearnDisplayScale(const DrawList& list) {
@@ -508,7 +533,7 @@ void SdlRenderer::ResizeWaiting() {
       ++done;
       gpu.queued = false;
       gpu.resize.reset();
-      gpu.staging = {};
+      std::vector<std::uint32_t>().swap(gpu.staging);
       gpu.redecoded = false;
       if (live && Releasable(gpu, *gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
@@ -545,7 +570,8 @@ void SdlRenderer::ResizeWaiting() {
       gpu.provisional = false;
       gpu.wantedFrames = 0;
     }
-    gpu.staging = {};
+    // Given back, not only emptied: assigning {} would keep its capacity.
+    std::vector<std::uint32_t>().swap(gpu.staging);
     gpu.redecoded = false;
     if (Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   }
@@ -559,7 +585,7 @@ std::int64_t SdlRenderer::textureBytes() const {
     for (SDL_Texture* turned : t.turned)
       if (turned) bytes += std::int64_t{4} * t.turnedSide * t.turnedSide;
     for (const GpuTexture::Sized& sized : t.sized) bytes += std::int64_t{4} * sized.size.w * sized.size.h;
-    bytes += static_cast<std::int64_t>(t.staging.size() * sizeof(std::uint32_t));
+    bytes += static_cast<std::int64_t>(t.staging.capacity() * sizeof(std::uint32_t));
   }
   return bytes;
 }
@@ -570,8 +596,7 @@ std::size_t SdlRenderer::resizedTextures() const {
 
 void SdlRenderer::HideCovered() {
   hidden_ = 0;
-  int sw = 0, sh = 0;
-  SDL_GetRendererOutputSize(renderer_, &sw, &sh);
+  const int sw = output_.w, sh = output_.h;
   const long worthIt = static_cast<long>(sw) * sh / 16;
   auto clipOf = [&](const Piece& p) -> const ClipState* {
     return p.clip < 0 ? nullptr : &pieceClips_[static_cast<std::size_t>(p.clip)];
@@ -771,6 +796,8 @@ void SdlRenderer::Draw(const DrawList& list) {
   pieceClips_.clear();
   fillParts_.clear();
   sizedMadeThisFrame_ = 0;
+  outside_ = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_.w, &output_.h);
   // Pictures waiting to be made at a new size, before anything of this frame uses them.
   ResizeWaiting();
   LearnDisplayScale(list);
@@ -793,10 +820,8 @@ void SdlRenderer::Draw(const DrawList& list) {
           AddPiece(nullptr, nullptr, c.ToColor32().a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, q.corners, q.uv, c);
           break;
         }
-        if (Upright(q.corners) && UprightUv(q.uv)) {
-          // The size the whole picture shows at here.
-          Size at{static_cast<int>(std::lround((q.corners[1].x - q.corners[0].x) / (q.uv[1].x - q.uv[0].x))),
-                  static_cast<int>(std::lround((q.corners[3].y - q.corners[0].y) / (q.uv[3].y - q.uv[0].y)))};
+        Size at;
+        if (Upright(q.corners) && UprightUv(q.uv) && ShowsEvenly(*q.texture, q, at)) {
           if (gpu->drawnAt.empty()) drawnTextures_.push_back(q.texture->id());
           auto seen = std::find_if(gpu->drawnAt.begin(), gpu->drawnAt.end(), [&](auto& d) { return d.first == at; });
           if (seen == gpu->drawnAt.end())
@@ -888,6 +913,8 @@ void SdlRenderer::Execute() const {
 }
 
 void SdlRenderer::Evict() {
+  std::int64_t held = 0;
+  std::vector<std::pair<long, std::uint64_t>> idle;  // kept for life, not drawn lately: by last drawn
   for (auto it = textures_.begin(); it != textures_.end();) {
     GpuTexture& gpu = it->second;
     // A picture that ended goes at once.
@@ -897,15 +924,32 @@ void SdlRenderer::Evict() {
     // A large picture that lives only here stays while it lives (decoding it again
     // would cost a frame); a small one goes as any other and is decoded again if drawn.
     bool only = gpu.released && static_cast<long>(gpu.size.w) * gpu.size.h >= kReleaseFromPixels;
-    if (!ended && (only || frame_ - gpu.lastFrame <= kEvictAfterFrames)) {
+    bool recent = frame_ - gpu.lastFrame <= kEvictAfterFrames;
+    if (!ended && (only || recent)) {
+      if (gpu.texture) held += std::int64_t{4} * gpu.size.w * gpu.size.h;
+      if (only && !recent && !gpu.queued) idle.emplace_back(gpu.lastFrame, it->first);
       ++it;
       continue;
     }
-    DropTurned(gpu);
-    DropSized(gpu, frame_ + 1);
-    if (gpu.texture) SDL_DestroyTexture(gpu.texture);
+    Drop(it->second);
     it = textures_.erase(it);
   }
+  if (held <= keptBytes_ || idle.empty()) return;
+  std::sort(idle.begin(), idle.end());
+  for (auto [last, id] : idle) {
+    if (held <= keptBytes_) break;
+    auto it = textures_.find(id);
+    held -= std::int64_t{4} * it->second.size.w * it->second.size.h;
+    Drop(it->second);
+    textures_.erase(it);
+  }
+}
+
+void SdlRenderer::Drop(GpuTexture& gpu) {
+  DropTurned(gpu);
+  DropSized(gpu, frame_ + 1);
+  if (gpu.texture) SDL_DestroyTexture(gpu.texture);
+  gpu.texture = nullptr;
 }
 
 }  // namespace engine

@@ -66,7 +66,11 @@ class SdlRenderer final {
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 
-  SdlRenderer(SDL_Renderer* renderer, FontFiles fonts);
+  // The copies here stay within `keptBytes` where they can: past it, large pictures
+  // kept for their lifetime but not drawn for kEvictAfterFrames give theirs back, the
+  // longest undrawn first (at 1080p all of a sitting's pictures fit in 96 MiB; at larger
+  // screens the pages left long ago go, and are decoded again when shown again).
+  SdlRenderer(SDL_Renderer* renderer, FontFiles fonts, std::int64_t keptBytes);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -94,6 +98,8 @@ class SdlRenderer final {
   std::int64_t textureBytes() const;
   // Quads and fills the last frame left out because something opaque hid them.
   int hiddenLastFrame() const { return hidden_; }
+  // Quads the last frame left out as wholly off the screen or outside their clip.
+  int outsideLastFrame() const { return outside_; }
 
  private:
   struct Size {
@@ -181,6 +187,9 @@ class SdlRenderer final {
   // The size a picture's copy should have when drawn at `drawn` (its own where the
   // art was made for the display scale); `drawn` empty: at the display scale.
   Size Target(const Texture& texture, Size drawn) const;
+  // Whether the quad shows the picture evenly scaled at a size worth a copy, and that
+  // size (of the whole picture) in `at`.
+  bool ShowsEvenly(const Texture& texture, const DrawQuad& q, Size& at) const;
   void LearnDisplayScale(const DrawList& list);
   void TrackSizes();
   void ResizeWaiting();
@@ -198,6 +207,8 @@ class SdlRenderer final {
   bool AddTurned(GpuTexture& gpu, const Texture& texture, const DrawQuad& q);
   SDL_Texture* TurnedCopy(GpuTexture& gpu, const Texture& texture, int step);
   static void DropTurned(GpuTexture& gpu);
+  // Gives back every copy of the picture here.
+  void Drop(GpuTexture& gpu);
   // Gives back the sized copies last drawn before that frame.
   void DropSized(GpuTexture& gpu, long drawnBefore);
   // The picture's copy at `size` (made now if need be), or null.
@@ -207,11 +218,13 @@ class SdlRenderer final {
 
   SDL_Renderer* renderer_;
   SdlText text_;
+  std::int64_t keptBytes_;
   long frame_ = 0;
   std::int64_t uploadedPixels_ = 0;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   // The frame as built.
   SDL_Color clear_{0, 0, 0, 255};
+  Size output_;  // of the target, in pixels
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Op> ops_;
@@ -227,6 +240,7 @@ class SdlRenderer final {
   int sizedMadeThisFrame_ = 0;
   std::vector<float> artScales_;  // the scales of the pictures seen (1, and 1.5 at 1080p)
   int hidden_ = 0;
+  int outside_ = 0;
   mutable bool reportedFailure_ = false;  // a failing draw is logged once, not per frame
 };
 

@@ -186,12 +186,12 @@ TEST_F(PicturesTest, APictureScaleLoadsTheLargerArtAtTheSameSizeInUnits) {
   auto plain = resources.LoadRequired<Sprite>("art/plain");
   EXPECT_EQ(plain->texture->width(), 4) << "no larger art: the reference picture";
   EXPECT_EQ(plain->size(), glm::vec2(4, 2));
-  EXPECT_EQ(Resources::PictureScaleFor(720), 1.0f);
-  EXPECT_EQ(Resources::PictureScaleFor(1080), 1.5f);
+  EXPECT_EQ(Resources::PictureScaleFor(1.0f), 1.0f);  // 1280x720, and 1280x800 (the width decides)
+  EXPECT_EQ(Resources::PictureScaleFor(1.5f), 1.5f);  // 1920x1080
   // Between the variants the larger one, which is brought down to the drawn size.
-  EXPECT_EQ(Resources::PictureScaleFor(600), 1.0f);
-  EXPECT_EQ(Resources::PictureScaleFor(768), 1.5f);
-  EXPECT_EQ(Resources::PictureScaleFor(1440), 1.5f);
+  EXPECT_EQ(Resources::PictureScaleFor(0.8f), 1.0f);     // 1024x768
+  EXPECT_EQ(Resources::PictureScaleFor(1.0667f), 1.5f);  // 1366x768
+  EXPECT_EQ(Resources::PictureScaleFor(2.0f), 1.5f);     // 2560x1440
 }
 
 }  // namespace

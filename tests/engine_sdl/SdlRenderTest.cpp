@@ -364,13 +364,19 @@ TEST(SdlRenderBudgetTest, PicturesNotDrawnLatelyGiveTheirCopiesBackPastTheBudget
   draw({0});
   draw({1});
   for (int i = 0; i < 601; ++i) draw({2});
-  EXPECT_EQ(backend.cachedTextures(), 2u) << "6 MiB held: the one drawn longest ago went";
-  EXPECT_EQ(backend.textureBytes(), 2 * 4 * 1024 * 512);
+  EXPECT_EQ(backend.cachedTextures(), 3u);
+  EXPECT_EQ(backend.textureBytes(), 2 * 4 * 1024 * 512 + 4 * 512 * 256)
+      << "6 MiB held: the one drawn longest ago keeps a stand-in a quarter its size";
+  EXPECT_EQ(decodes, (std::vector<int>{1, 1, 1}));
   FrameImage img = draw({0, 1, 2});
-  EXPECT_TRUE(Near(img.At(50, 50), kRed)) << "the one that went, drawn again";
+  EXPECT_TRUE(Near(img.At(50, 50), kRed)) << "drawn again: from its stand-in at once";
   EXPECT_TRUE(Near(img.At(150, 50), kGreen));
   EXPECT_TRUE(Near(img.At(250, 50), kBlue));
-  EXPECT_EQ(decodes, (std::vector<int>{2, 1, 1})) << "only the one that went decodes again";
+  for (int i = 0; i < 60 && backend.waitingResizes() > 0; ++i) img = draw({0, 1, 2});
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+  EXPECT_EQ(backend.textureBytes(), 3 * 4 * 1024 * 512) << "and made at its own size again";
+  EXPECT_TRUE(Near(img.At(50, 50), kRed));
+  EXPECT_EQ(decodes, (std::vector<int>{2, 1, 1})) << "only the one that stood in decodes again";
 }
 
 // A picture got ready ahead of its first draw (the warm-up) is up before that frame;

@@ -199,6 +199,7 @@ bool SdlRenderer::Remake(GpuTexture& gpu, const Texture& texture, Size size) {
   gpu.texture = made;
   gpu.size = size;
   gpu.resized = size != Size{texture.width(), texture.height()};
+  gpu.standIn = false;
   return true;
 }
 
@@ -225,6 +226,8 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
     if (!Remake(gpu, texture, size)) return nullptr;
   }
   if (!gpu.texture) return nullptr;
+  // Wanted again (drawn, or got ready ahead): made at its size over the next frames.
+  if (gpu.standIn && !gpu.queued) Queue(texture.id(), gpu, Target(texture, {}));
   if (gpu.version == texture.version()) return &gpu;
   IntRect dirty = texture.TakeDirty();
   IntRect whole{0, 0, own.w, own.h};
@@ -507,7 +510,7 @@ void SdlRenderer::TrackSizes() {
       gpu.wantedFrames = 1;
     }
     // Made before the display scale was known: at once; otherwise once it holds still.
-    if (gpu.provisional || gpu.wantedFrames >= kSteadyFrames) Queue(id, gpu, target);
+    if (gpu.provisional || gpu.standIn || gpu.wantedFrames >= kSteadyFrames) Queue(id, gpu, target);
   }
   drawnTextures_.clear();
 }
@@ -532,6 +535,7 @@ void SdlRenderer::ResizeWaiting() {
       // Gone, being painted, or at that size already: nothing to do.
       ++done;
       gpu.queued = false;
+      if (live) gpu.standIn = false;
       gpu.resize.reset();
       std::vector<std::uint32_t>().swap(gpu.staging);
       gpu.redecoded = false;
@@ -927,7 +931,7 @@ void SdlRenderer::Evict() {
     bool recent = frame_ - gpu.lastFrame <= kEvictAfterFrames;
     if (!ended && (only || recent)) {
       if (gpu.texture) held += std::int64_t{4} * gpu.size.w * gpu.size.h;
-      if (only && !recent && !gpu.queued) idle.emplace_back(gpu.lastFrame, it->first);
+      if (only && !recent && !gpu.queued && !gpu.standIn) idle.emplace_back(gpu.lastFrame, it->first);
       ++it;
       continue;
     }
@@ -939,10 +943,43 @@ void SdlRenderer::Evict() {
   for (auto [last, id] : idle) {
     if (held <= keptBytes_) break;
     auto it = textures_.find(id);
-    held -= std::int64_t{4} * it->second.size.w * it->second.size.h;
-    Drop(it->second);
-    textures_.erase(it);
+    GpuTexture& gpu = it->second;
+    held -= std::int64_t{4} * gpu.size.w * gpu.size.h;
+    if (StandIn(gpu)) {
+      held += std::int64_t{4} * gpu.size.w * gpu.size.h;
+    } else {
+      Drop(gpu);
+      textures_.erase(it);
+    }
   }
+}
+
+bool SdlRenderer::StandIn(GpuTexture& gpu) {
+  if (!gpu.texture || !SDL_RenderTargetSupported(renderer_)) return false;
+  Size half{std::max(1, gpu.size.w / 2), std::max(1, gpu.size.h / 2)};
+  SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, half.w, half.h);
+  if (!made) return false;
+  // Drawn by the renderer from the copy it has (the picture's own pixels are gone),
+  // alpha and all, into the smaller one, between frames.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  bool copied = SDL_SetRenderTarget(renderer_, made) == 0;
+  SDL_SetTextureBlendMode(gpu.texture, SDL_BLENDMODE_NONE);
+  copied = copied && SDL_RenderCopy(renderer_, gpu.texture, nullptr, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  if (!copied) {
+    SDL_DestroyTexture(made);
+    return false;
+  }
+  SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+  DropTurned(gpu);
+  DropSized(gpu, frame_ + 1);
+  SDL_DestroyTexture(gpu.texture);
+  gpu.texture = made;
+  gpu.size = half;
+  gpu.resized = true;
+  gpu.standIn = true;
+  gpu.wantedFrames = 0;
+  return true;
 }
 
 void SdlRenderer::Drop(GpuTexture& gpu) {

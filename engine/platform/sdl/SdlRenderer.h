@@ -67,9 +67,10 @@ class SdlRenderer final {
   static constexpr float kScaleTolerance = 0.004f;
 
   // The copies here stay within `keptBytes` where they can: past it, large pictures
-  // kept for their lifetime but not drawn for kEvictAfterFrames give theirs back, the
-  // longest undrawn first (at 1080p all of a sitting's pictures fit in 96 MiB; at larger
-  // screens the pages left long ago go, and are decoded again when shown again).
+  // kept for their lifetime but not drawn for kEvictAfterFrames keep a stand-in a
+  // quarter their size instead, the longest undrawn first. Drawn again, such a picture
+  // shows from its stand-in at once (softer) while it is decoded and made at its size
+  // over the next frames, rather than costing a frame of decoding when its page comes back.
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts, std::int64_t keptBytes);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
@@ -112,6 +113,7 @@ class SdlRenderer final {
     bool resized = false;             // size differs from the picture's
     bool changing = false;            // written after its first upload: kept at its own size
     bool provisional = false;         // made before the display scale was known
+    bool standIn = false;             // a smaller copy kept past the budget: made again once drawn
     const Texture* source = nullptr;  // as last seen (valid while `alive` is)
     std::uint64_t version = 0;
     long lastFrame = 0;
@@ -209,6 +211,9 @@ class SdlRenderer final {
   static void DropTurned(GpuTexture& gpu);
   // Gives back every copy of the picture here.
   void Drop(GpuTexture& gpu);
+  // Puts a copy half as wide and high in place of the picture's, made from it; false
+  // (nothing changed) when it cannot be made.
+  bool StandIn(GpuTexture& gpu);
   // Gives back the sized copies last drawn before that frame.
   void DropSized(GpuTexture& gpu, long drawnBefore);
   // The picture's copy at `size` (made now if need be), or null.

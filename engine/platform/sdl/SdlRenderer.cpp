@@ -1,7 +1,10 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <optional>
 #include <utility>
 
 #include "engine/core/Error.h"
@@ -538,18 +541,24 @@ void SdlRenderer::ResizeWaiting() {
       if (live) gpu.standIn = false;
       gpu.resize.reset();
       std::vector<std::uint32_t>().swap(gpu.staging);
-      gpu.redecoded = false;
       if (live && Releasable(gpu, *gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
     }
     const Texture& texture = *gpu.source;
     if (texture.released()) {
-      // A picture that lives only here is decoded again first, as a piece of work of
-      // its own (it may cost what a frame has).
-      if (worked) break;
-      texture.Decode();
-      gpu.redecoded = true;
-      break;
+      // A picture that lives only here is decoded again first, beside the frames (it
+      // would cost what a frame has); the resize starts once its pixels are back.
+      if (!gpu.decoding.valid())
+        gpu.decoding = std::async(std::launch::async, [source = texture.source()]() -> std::optional<Texture> {
+          try {
+            return source();
+          } catch (...) {
+            return std::nullopt;  // decoded again below, where the failure is told
+          }
+        });
+      if (gpu.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+      std::optional<Texture> decoded = gpu.decoding.get();
+      if (!decoded || !texture.Adopt(std::move(*decoded))) texture.Decode();
     }
     if (!gpu.resize || gpu.resize->width() != target.w || gpu.resize->height() != target.h) {
       gpu.resize = std::make_unique<PictureResize>(texture.width(), texture.height(), target.w, target.h);
@@ -576,7 +585,6 @@ void SdlRenderer::ResizeWaiting() {
     }
     // Given back, not only emptied: assigning {} would keep its capacity.
     std::vector<std::uint32_t>().swap(gpu.staging);
-    gpu.redecoded = false;
     if (Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   }
   resizeQueue_.erase(resizeQueue_.begin(), resizeQueue_.begin() + static_cast<std::ptrdiff_t>(done));

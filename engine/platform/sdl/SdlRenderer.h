@@ -27,7 +27,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -135,8 +137,8 @@ class SdlRenderer final {
     std::vector<std::pair<Size, int>> drawnAt;
     Size wanted;  // the size it has been drawn at, steadily for `wantedFrames`
     int wantedFrames = 0;
-    bool queued = false;     // waits in resizeQueue_
-    bool redecoded = false;  // decoded again to be resized
+    bool queued = false;                           // waits in resizeQueue_
+    std::future<std::optional<Texture>> decoding;  // its pixels being decoded again, to be resized
     // The resize under way, a band of rows a frame, into `staging` (its ARGB words).
     std::unique_ptr<PictureResize> resize;
     std::vector<std::uint32_t> staging;

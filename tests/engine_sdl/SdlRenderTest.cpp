@@ -540,8 +540,7 @@ TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
                {254, 184, kGreen, "its bottom-right"}});
   EXPECT_EQ(decodes, 1);
   EXPECT_TRUE(big.released()) << "once resized, its pixels are given back";
-  EXPECT_EQ(backend.textureBytes(), 4 * (384 * 225 + 6 * 6 + 8 * 8))
-      << "the copies alone: the rows a resize was made in are given back with it";
+  EXPECT_EQ(backend.textureBytes(), 4 * (384 * 225 + 6 * 6 + 8 * 8)) << "the copies alone: nothing of the resizes is left";
 
   // Drawn steadily at another size, a picture is made again at that size.
   DrawList stretched = List();

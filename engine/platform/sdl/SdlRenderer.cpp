@@ -190,20 +190,30 @@ SdlRenderer::Size SdlRenderer::Target(const Texture& texture, Size drawn) const 
           std::max(1, static_cast<int>(std::lround(static_cast<float>(own.h) * ratio)))};
 }
 
-bool SdlRenderer::Remake(GpuTexture& gpu, const Texture& texture, Size size) {
+SDL_Texture* SdlRenderer::MakeCopy(const Texture& texture, Size size) {
   SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
   if (!made) {
     Log::Error("cannot make a " + std::to_string(size.w) + "x" + std::to_string(size.h) + " texture '" + texture.name +
                "': " + SDL_GetError());
-    return false;
+    return nullptr;
   }
   SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+  return made;
+}
+
+bool SdlRenderer::Remake(GpuTexture& gpu, const Texture& texture, Size size) {
+  SDL_Texture* made = MakeCopy(texture, size);
+  if (!made) return false;
+  Install(gpu, texture, made, size);
+  return true;
+}
+
+void SdlRenderer::Install(GpuTexture& gpu, const Texture& texture, SDL_Texture* made, Size size) {
   if (gpu.texture) SDL_DestroyTexture(gpu.texture);
   gpu.texture = made;
   gpu.size = size;
   gpu.resized = size != Size{texture.width(), texture.height()};
   gpu.standIn = false;
-  return true;
 }
 
 SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
@@ -540,7 +550,7 @@ void SdlRenderer::ResizeWaiting() {
       gpu.queued = false;
       if (live) gpu.standIn = false;
       gpu.resize.reset();
-      std::vector<std::uint32_t>().swap(gpu.staging);
+      DropNext(gpu);
       if (live && Releasable(gpu, *gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
     }
@@ -562,29 +572,43 @@ void SdlRenderer::ResizeWaiting() {
     }
     if (!gpu.resize || gpu.resize->width() != target.w || gpu.resize->height() != target.h) {
       gpu.resize = std::make_unique<PictureResize>(texture.width(), texture.height(), target.w, target.h);
-      gpu.staging.assign(static_cast<std::size_t>(target.w) * target.h, 0);
+      DropNext(gpu);
+      gpu.next = MakeCopy(texture, target);
     }
-    // A band of rows at a time, as long as the frame's budget lasts.
-    while (!gpu.resize->Done() && !(worked && spent())) {
-      gpu.resize->Run(texture.pixels(), gpu.staging.data(), target.w, 32);
+    // A band of rows at a time, as long as the frame's budget lasts, written straight
+    // into the new copy (the old one is drawn meanwhile).
+    bool failed = !gpu.next;
+    while (!failed && !gpu.resize->Done() && !(worked && spent())) {
+      int from = gpu.resize->rowsDone(), to = std::min(target.h, from + kBandRows);
+      SDL_Rect band{0, target.h - to, target.w, to - from};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(gpu.next, &band, &pixels, &pitch) != 0) {
+        Log::Error("cannot update texture '" + texture.name + "': " + SDL_GetError());
+        failed = true;
+        break;
+      }
+      gpu.resize->Run(texture.pixels(), static_cast<std::uint32_t*>(pixels), pitch / 4, kBandRows, band.y);
+      SDL_UnlockTexture(gpu.next);
       worked = true;
     }
-    if (!gpu.resize->Done()) break;
+    if (!failed && !gpu.resize->Done()) break;
     ++done;
     gpu.queued = false;
     gpu.resize.reset();
-    bool opaque = gpu.opaque, uniform = gpu.uniform;
-    if (Remake(gpu, texture, target)) {
-      SDL_UpdateTexture(gpu.texture, nullptr, gpu.staging.data(), target.w * 4);
-      uploadedPixels_ += static_cast<std::int64_t>(target.w) * target.h;
-      // The same pixels as before, at another size: what was known of them holds.
-      gpu.opaque = opaque;
-      gpu.uniform = uniform;
-      gpu.provisional = false;
-      gpu.wantedFrames = 0;
+    if (failed) {
+      DropNext(gpu);  // drawn as it is
+      continue;
     }
-    // Given back, not only emptied: assigning {} would keep its capacity.
-    std::vector<std::uint32_t>().swap(gpu.staging);
+    bool opaque = gpu.opaque, uniform = gpu.uniform;
+    Install(gpu, texture, gpu.next, target);
+    gpu.next = nullptr;
+    uploadedPixels_ += static_cast<std::int64_t>(target.w) * target.h;
+    // The same pixels as before, at another size: what was known of them holds.
+    gpu.opaque = opaque;
+    gpu.uniform = uniform;
+    gpu.provisional = false;
+    gpu.wantedFrames = 0;
     if (Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   }
   resizeQueue_.erase(resizeQueue_.begin(), resizeQueue_.begin() + static_cast<std::ptrdiff_t>(done));
@@ -597,7 +621,7 @@ std::int64_t SdlRenderer::textureBytes() const {
     for (SDL_Texture* turned : t.turned)
       if (turned) bytes += std::int64_t{4} * t.turnedSide * t.turnedSide;
     for (const GpuTexture::Sized& sized : t.sized) bytes += std::int64_t{4} * sized.size.w * sized.size.h;
-    bytes += static_cast<std::int64_t>(t.staging.capacity() * sizeof(std::uint32_t));
+    if (t.next && t.resize) bytes += std::int64_t{4} * t.resize->width() * t.resize->height();
   }
   return bytes;
 }
@@ -946,19 +970,15 @@ void SdlRenderer::Evict() {
     Drop(it->second);
     it = textures_.erase(it);
   }
-  if (held <= keptBytes_ || idle.empty()) return;
-  std::sort(idle.begin(), idle.end());
-  for (auto [last, id] : idle) {
-    if (held <= keptBytes_) break;
-    auto it = textures_.find(id);
-    GpuTexture& gpu = it->second;
-    held -= std::int64_t{4} * gpu.size.w * gpu.size.h;
-    if (StandIn(gpu)) {
-      held += std::int64_t{4} * gpu.size.w * gpu.size.h;
-    } else {
-      Drop(gpu);
-      textures_.erase(it);
-    }
+  // One stand-in a frame (making one costs a few milliseconds), and none in a frame
+  // that brought in a quarter screen of pixels or more (a page coming in has its own
+  // work): the budget is met over the frames after, where nothing else happens.
+  if (held <= keptBytes_ || idle.empty() || uploadedPixels_ * 4 >= static_cast<std::int64_t>(output_.w) * output_.h) return;
+  auto oldest = std::min_element(idle.begin(), idle.end());
+  auto it = textures_.find(oldest->second);
+  if (!StandIn(it->second)) {
+    Drop(it->second);
+    textures_.erase(it);
   }
 }
 
@@ -990,7 +1010,13 @@ bool SdlRenderer::StandIn(GpuTexture& gpu) {
   return true;
 }
 
+void SdlRenderer::DropNext(GpuTexture& gpu) {
+  if (gpu.next) SDL_DestroyTexture(gpu.next);
+  gpu.next = nullptr;
+}
+
 void SdlRenderer::Drop(GpuTexture& gpu) {
+  DropNext(gpu);
   DropTurned(gpu);
   DropSized(gpu, frame_ + 1);
   if (gpu.texture) SDL_DestroyTexture(gpu.texture);

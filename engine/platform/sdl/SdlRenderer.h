@@ -55,6 +55,7 @@ class SdlRenderer final {
   static constexpr int kSteadyFrames = 30;
   // Time a frame spends making pictures at a new size (a band of rows at least, if any wait).
   static constexpr double kResizeBudgetSeconds = 0.002;
+  static constexpr int kBandRows = 32;
   // Pictures up to this many pixels are resized at once when first uploaded; larger
   // ones go up at their own size and are resized over the next frames.
   static constexpr long kResizeAtOnceBelow = 96 * 1024;
@@ -139,9 +140,9 @@ class SdlRenderer final {
     int wantedFrames = 0;
     bool queued = false;                           // waits in resizeQueue_
     std::future<std::optional<Texture>> decoding;  // its pixels being decoded again, to be resized
-    // The resize under way, a band of rows a frame, into `staging` (its ARGB words).
+    // The resize under way, a band of rows a frame, into `next` (at `wanted`).
     std::unique_ptr<PictureResize> resize;
-    std::vector<std::uint32_t> staging;
+    SDL_Texture* next = nullptr;
     // A small resized picture drawn at changing sizes (a growing puff of smoke): copies
     // at each whole-pixel size, the least recently drawn given back past kSizedCopies.
     struct Sized {
@@ -188,6 +189,11 @@ class SdlRenderer final {
   void Upload(GpuTexture& gpu, const Texture& texture, IntRect region, bool whole);
   // Makes the copy here at `size` (the picture's own, or resized from its pixels).
   bool Remake(GpuTexture& gpu, const Texture& texture, Size size);
+  // A copy of `size` made for the picture (null, the failure logged, when it cannot be),
+  // and a made copy put in place of the picture's.
+  SDL_Texture* MakeCopy(const Texture& texture, Size size);
+  void Install(GpuTexture& gpu, const Texture& texture, SDL_Texture* made, Size size);
+  void DropNext(GpuTexture& gpu);
   // The size a picture's copy should have when drawn at `drawn` (its own where the
   // art was made for the display scale); `drawn` empty: at the display scale.
   Size Target(const Texture& texture, Size drawn) const;

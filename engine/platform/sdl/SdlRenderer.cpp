@@ -493,6 +493,10 @@ void SdlRenderer::LearnDisplayScale(const DrawList& list) {
     float w = dw / (q.uv[1].x - q.uv[0].x) / static_cast<float>(q.texture->width());
     float h = dh / (q.uv[3].y - q.uv[0].y) / static_cast<float>(q.texture->height());
     if (std::abs(w - h) > 0.01f * w) continue;
+    // A plain square stretched over a square screen (a fade) is no picture at its
+    // scale: one colour, or blown up far past any art's size, it tells nothing.
+    if (w > kMostArtMagnification) continue;
+    if (auto known = textures_.find(q.texture->id()); known != textures_.end() && known->second.uniform) continue;
     best = dw * dh;
     scale = w * q.texture->scale;
   }
@@ -959,7 +963,8 @@ void SdlRenderer::Evict() {
     if (!gpu.sized.empty()) DropSized(gpu, ended ? frame_ + 1 : frame_ - kSizedKeepFrames);
     // A large picture that lives only here stays while it lives (decoding it again
     // would cost a frame); a small one goes as any other and is decoded again if drawn.
-    bool only = gpu.released && static_cast<long>(gpu.size.w) * gpu.size.h >= kReleaseFromPixels;
+    // (By the picture's own size: a stand-in is smaller.)
+    bool only = !ended && gpu.released && static_cast<long>(gpu.source->width()) * gpu.source->height() >= kReleaseFromPixels;
     bool recent = frame_ - gpu.lastFrame <= kEvictAfterFrames;
     if (!ended && (only || recent)) {
       if (gpu.texture) held += std::int64_t{4} * gpu.size.w * gpu.size.h;

@@ -66,6 +66,9 @@ class SdlRenderer final {
   static constexpr long kSizedKeepFrames = 60;
   // At most this many are made a frame (the others are drawn scaled meanwhile).
   static constexpr int kSizedPerFrame = 4;
+  // Screen pixels per picture pixel past which a picture tells no display scale (art
+  // is drawn at most twice its size, 1280x720's on a 2560x1440 screen).
+  static constexpr float kMostArtMagnification = 4;
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 

@@ -111,7 +111,7 @@ int RunScripted(engine::Engine& engine, engine::SdlBackend& sdl, engine::Scripte
   }
   // A picture drawn clear because its file is broken is as much a failure as a
   // missing object: a broken asset must not pass.
-  const std::vector<std::string>& badPictures = engine.resources().FailedPictures();
+  const std::vector<std::string> badPictures = engine.resources().FailedPictures();
   for (const std::string& file : badPictures) std::cerr << "carfix: the picture " << file << " could not be loaded\n";
   const std::size_t errors = static_cast<std::size_t>(engine.errorCount() + failedFrames) + badPictures.size();
   if (errors > 0) {

@@ -116,7 +116,8 @@ Resources::Resources(Engine& engine) : engine_(engine) {
                       ", not " + std::to_string(size.width) + "x" + std::to_string(size.height) + " as its header said");
         return decoded;
       } catch (...) {
-        if (std::find(failed->begin(), failed->end(), file) == failed->end()) failed->push_back(file);
+        std::lock_guard lock(failed->mutex);
+        if (std::find(failed->files.begin(), failed->files.end(), file) == failed->files.end()) failed->files.push_back(file);
         throw;
       }
     });
@@ -147,6 +148,11 @@ Resources::Resources(Engine& engine) : engine_(engine) {
                            [](Resources& r, const ResourceFile& f) { return Template::Parse(r, f.path, f.Read()); });
   KeepWhileUsed<Texture>();
   KeepWhileUsed<Sprite>();
+}
+
+std::vector<std::string> Resources::FailedPictures() const {
+  std::lock_guard lock(failedPictures_->mutex);
+  return failedPictures_->files;
 }
 
 void Resources::SetPictureScale(float scale) {

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,7 +122,7 @@ class Resources final : public EngineModule {
   // The files of pictures whose pixels could not be had when first used (a file cut
   // short after its header, one gone since): each is drawn clear and logged, and a
   // scripted run fails on them.
-  const std::vector<std::string>& FailedPictures() const { return *failedPictures_; }
+  std::vector<std::string> FailedPictures() const;
   // Resources of that kind are kept only while something else holds them.
   template <class T>
   void KeepWhileUsed() {
@@ -175,7 +176,12 @@ class Resources final : public EngineModule {
   float pictureScale_ = 1;
   std::string pictureSuffix_;  // "@1.5x" for 1.5, empty for 1
   // Shared with the pictures' decoders, which may outlive this module.
-  std::shared_ptr<std::vector<std::string>> failedPictures_ = std::make_shared<std::vector<std::string>>();
+  // Filled where the pictures are decoded (the renderer may decode one on a thread of its own).
+  struct FailedFiles {
+    std::mutex mutex;
+    std::vector<std::string> files;
+  };
+  std::shared_ptr<FailedFiles> failedPictures_ = std::make_shared<FailedFiles>();
   std::vector<Key> loading_;  // loads in progress, outermost first: a file that needs itself is a cycle
 };
 

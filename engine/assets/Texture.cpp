@@ -75,6 +75,14 @@ void Texture::Decode() const {
   pixels_ = DecodeSource();
 }
 
+bool Texture::Adopt(Texture&& decoded) const {
+  if (!pending_ || decoded.width_ != width_ || decoded.height_ != height_ || decoded.pending_) return false;
+  pending_ = false;
+  decodedAt_ = version_;
+  pixels_ = std::move(decoded.pixels_);
+  return true;
+}
+
 std::vector<Color32> Texture::DecodeSource() const {
   try {
     Texture decoded = source_();

@@ -48,6 +48,11 @@ class Texture final {
   bool released() const { return pending_ && decodedAt_ != 0; }
   // Decodes now what a source holds (nothing when decoded already).
   void Decode() const;
+  // The source, to decode elsewhere (it reads only its own file: another thread may
+  // run it), and the picture it made taken back here: false (nothing changed) when the
+  // texture waits for no pixels any more or the picture is not of its size.
+  PixelSource source() const { return source_; }
+  bool Adopt(Texture&& decoded) const;
   // Gives the decoded pixels back if the source can make them again unchanged (nothing
   // was written since); true when it did.
   bool ReleasePixels() const;

@@ -3,6 +3,8 @@
 // band at a time gives the same picture as all at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "engine/platform/sdl/PictureResize.h"
@@ -78,6 +80,18 @@ TEST(PictureResizeTest, BandsGiveTheSamePictureAsAllAtOnce) {
   PictureResize r(37, 23, 29, 31);
   while (!r.Done()) r.Run(in, banded.data(), 29, 4);
   EXPECT_EQ(banded, whole);
+
+  // Each band into a buffer of its own rows only (a locked band of a texture), wider
+  // than the picture.
+  std::vector<std::uint32_t> pieced(whole.size(), 0);
+  PictureResize p(37, 23, 29, 31);
+  while (!p.Done()) {
+    int from = p.rowsDone(), to = std::min(31, from + 4), top = 31 - to;
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(to - from) * 40, 0xdeadbeef);
+    p.Run(in, band.data(), 40, 4, top);
+    for (int y = 0; y < to - from; ++y) std::copy_n(band.begin() + y * 40, 29, pieced.begin() + (top + y) * 29);
+  }
+  EXPECT_EQ(pieced, whole);
 }
 
 }  // namespace

@@ -343,15 +343,16 @@ TEST_F(SdlRenderTest, LargePicturesLiveInTheRendererWhileTheyLive) {
 // budget: past it, the one drawn longest ago goes first (and decodes again when drawn
 // again); one drawn lately stays whatever the budget.
 TEST(SdlRenderBudgetTest, PicturesNotDrawnLatelyGiveTheirCopiesBackPastTheBudget) {
+  constexpr long long kBytes = 4LL * 600 * 400, kStandIn = 4LL * 300 * 200;
   SdlBackend backend{SdlBackendOptions{
-      .width = 320, .height = 240, .software = true, .vsync = false, .hidden = true, .keptPictureBytes = 5LL << 20}};
+      .width = 320, .height = 240, .software = true, .vsync = false, .hidden = true, .keptPictureBytes = 2 * kBytes + kStandIn}};
   std::vector<int> decodes(3, 0);
   std::vector<std::unique_ptr<Texture>> pictures;
   const Color32 colours[3] = {kRed.ToColor32(), kGreen.ToColor32(), kBlue.ToColor32()};
-  for (int i = 0; i < 3; ++i)  // 2 MiB each
-    pictures.push_back(std::make_unique<Texture>(1024, 512, [&decodes, &colours, i] {
+  for (int i = 0; i < 3; ++i)
+    pictures.push_back(std::make_unique<Texture>(600, 400, [&decodes, &colours, i] {
       ++decodes[static_cast<std::size_t>(i)];
-      return Texture(1024, 512, colours[i]);
+      return Texture(600, 400, colours[i]);
     }));
   auto draw = [&](std::initializer_list<int> which) {
     DrawList l;
@@ -364,13 +365,21 @@ TEST(SdlRenderBudgetTest, PicturesNotDrawnLatelyGiveTheirCopiesBackPastTheBudget
   draw({0});
   draw({1});
   for (int i = 0; i < 601; ++i) draw({2});
-  EXPECT_EQ(backend.cachedTextures(), 2u) << "6 MiB held: the one drawn longest ago went";
-  EXPECT_EQ(backend.textureBytes(), 2 * 4 * 1024 * 512);
+  EXPECT_EQ(backend.cachedTextures(), 3u);
+  EXPECT_EQ(backend.textureBytes(), 2 * kBytes + kStandIn)
+      << "past the budget: the one drawn longest ago keeps a stand-in a quarter its size";
+  for (int i = 0; i < 601; ++i) draw({2});
+  EXPECT_EQ(backend.cachedTextures(), 3u) << "the stand-in stays while its picture lives, small as it is";
+  EXPECT_EQ(decodes, (std::vector<int>{1, 1, 1}));
   FrameImage img = draw({0, 1, 2});
-  EXPECT_TRUE(Near(img.At(50, 50), kRed)) << "the one that went, drawn again";
+  EXPECT_TRUE(Near(img.At(50, 50), kRed)) << "drawn again: from its stand-in at once";
   EXPECT_TRUE(Near(img.At(150, 50), kGreen));
   EXPECT_TRUE(Near(img.At(250, 50), kBlue));
-  EXPECT_EQ(decodes, (std::vector<int>{2, 1, 1})) << "only the one that went decodes again";
+  for (int i = 0; i < 60 && backend.waitingResizes() > 0; ++i) img = draw({0, 1, 2});
+  EXPECT_EQ(backend.waitingResizes(), 0u);
+  EXPECT_EQ(backend.textureBytes(), 3 * kBytes) << "and made at its own size again";
+  EXPECT_TRUE(Near(img.At(50, 50), kRed));
+  EXPECT_EQ(decodes, (std::vector<int>{2, 1, 1})) << "only the one that stood in decodes again";
 }
 
 // A picture got ready ahead of its first draw (the warm-up) is up before that frame;
@@ -534,8 +543,7 @@ TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
                {254, 184, kGreen, "its bottom-right"}});
   EXPECT_EQ(decodes, 1);
   EXPECT_TRUE(big.released()) << "once resized, its pixels are given back";
-  EXPECT_EQ(backend.textureBytes(), 4 * (384 * 225 + 6 * 6 + 8 * 8))
-      << "the copies alone: the rows a resize was made in are given back with it";
+  EXPECT_EQ(backend.textureBytes(), 4 * (384 * 225 + 6 * 6 + 8 * 8)) << "the copies alone: nothing of the resizes is left";
 
   // Drawn steadily at another size, a picture is made again at that size.
   DrawList stretched = List();
@@ -573,6 +581,24 @@ TEST_F(SdlRenderTest, EdgeBandsDrawnOutOfAPictureDoNotSetTheSizeOfItsCopy) {
   for (int i = 0; i < 45 && (i < 35 || backend.waitingResizes() > 0); ++i) Show(l);
   EXPECT_EQ(backend.waitingResizes(), 0u);
   EXPECT_LE(backend.textureBytes(), 4 * 384 * 225) << "a copy at the size the picture shows, not one a band implies";
+}
+
+// A fade (a plain little square stretched evenly over a square screen) is the largest
+// picture of its frames but tells no display scale: a picture first drawn beside it was
+// made 80 times too large (a 91 ms frame at 1000x1000).
+TEST_F(SdlRenderTest, AFadeOverTheScreenTellsNoDisplayScale) {
+  Texture big = Quadrants();
+  Texture fresh = Quadrants();
+  Texture fade(4, 4, Color32{255, 255, 255, 255});
+  DrawList l = List();
+  l.Quad(RectQuad({0, 0}, {6, 6}, kWhite, &big));  // at 0.75
+  Show(l);
+  ASSERT_FLOAT_EQ(backend.displayScale(), 0.75f);
+  l.Quad(RectQuad({0, -40}, {320, 280}, Color{1, 1, 1, 0.5f}, &fade));
+  l.Quad(RectQuad({100, 100}, {106, 106}, kWhite, &fresh));
+  Show(l);
+  EXPECT_FLOAT_EQ(backend.displayScale(), 0.75f);
+  EXPECT_LE(backend.textureBytes(), 4 * (8 * 8 + 8 * 8 + 4 * 4 + 6 * 6)) << "nothing made at 80 times its size";
 }
 
 // What an opaque picture hides is not drawn, and a plain fill under it is cut round it

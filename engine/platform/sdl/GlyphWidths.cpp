@@ -95,19 +95,23 @@ int GlyphWidths::SdlWidth(const char* utf8) const {
   return w;
 }
 
+unsigned GlyphWidths::Shape(const std::string& utf8) {
+  hb_buffer_clear_contents(buffer_);
+  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer_, HB_SCRIPT_UNKNOWN);
+  hb_buffer_add_utf8(buffer_, utf8.data(), static_cast<int>(utf8.size()), 0, -1);
+  hb_shape(shaper_, buffer_, nullptr, 0);
+  return hb_buffer_get_length(buffer_);
+}
+
 GlyphWidths::Glyph GlyphWidths::Learn(std::uint32_t codePoint) {
   Glyph g;
   g.known = true;
   std::string s;
   Encode(codePoint, s);
-  hb_buffer_clear_contents(buffer_);
-  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-  hb_buffer_set_script(buffer_, HB_SCRIPT_UNKNOWN);
-  hb_buffer_add_utf8(buffer_, s.data(), static_cast<int>(s.size()), 0, -1);
-  hb_shape(shaper_, buffer_, nullptr, 0);
-  unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+  unsigned count = Shape(s);
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, nullptr);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
   // One glyph of its own, the one the character map names (SDL_ttf's metrics are
   // looked up by character), placed on the pen.
   if (count != 1 || info[0].cluster != 0 || info[0].codepoint != FT_Get_Char_Index(face_, codePoint) || pos[0].x_offset != 0 ||
@@ -146,14 +150,9 @@ std::optional<int> GlyphWidths::LearnPair(std::uint32_t first, std::uint32_t sec
   const Glyph* a = Find(first);
   const Glyph* b = Find(second);
   if (!a || !b || !a->sure || !b->sure) return std::nullopt;
-  hb_buffer_clear_contents(buffer_);
-  hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-  hb_buffer_set_script(buffer_, HB_SCRIPT_UNKNOWN);
-  hb_buffer_add_utf8(buffer_, s.data(), static_cast<int>(s.size()), 0, -1);
-  hb_shape(shaper_, buffer_, nullptr, 0);
-  unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+  unsigned count = Shape(s);
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, nullptr);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
   // Together they stay the same two glyphs (no ligature, no mark on a base), the
   // second as it was alone; only the first's advance may change (kerning).
   if (count != 2 || info[0].cluster != 0 || info[1].cluster != split || info[0].codepoint != FT_Get_Char_Index(face_, first) ||

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,8 @@ class GlyphWidths final {
 
   bool Add(Pen& pen, std::uint32_t codePoint);
   const Glyph* Find(std::uint32_t codePoint);
+  // Shapes the text as SDL_ttf does (left to right, no script) into buffer_: its glyph count.
+  unsigned Shape(const std::string& utf8);
   Glyph Learn(std::uint32_t codePoint);
   // The pen's move between the two beyond their own advances, or nothing when unsure.
   std::optional<int> Kerning(std::uint32_t first, std::uint32_t second);

@@ -44,7 +44,7 @@ PictureResize::PictureResize(int w, int h, int outW, int outH)
       across_(MakeTaps(w_, outW_)),
       down_(MakeTaps(h_, outH_)) {}
 
-void PictureResize::Run(std::span<const Color32> in, std::uint32_t* out, int outPitch, int rows) {
+void PictureResize::Run(std::span<const Color32> in, std::uint32_t* out, int outPitch, int rows, int firstOutRow) {
   int end = std::min(outH_, done_ + std::max(rows, 0));
   if (done_ >= end || in.size() < static_cast<std::size_t>(w_) * h_) return;
   // Source rows resized across (alpha-weighted colour and alpha, 4 floats a pixel),
@@ -86,7 +86,7 @@ void PictureResize::Run(std::span<const Color32> in, std::uint32_t* out, int out
       for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += wk * row[i];
     }
     // Engine rows run bottom-up, the target's top-down.
-    std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(outH_ - 1 - oy) * outPitch;
+    std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(outH_ - 1 - oy - firstOutRow) * outPitch;
     for (int x = 0; x < outW_; ++x) {
       const float* p = sum.data() + 4 * static_cast<std::size_t>(x);
       std::uint32_t pixel = 0;

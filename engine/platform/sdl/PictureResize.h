@@ -26,8 +26,9 @@ class PictureResize final {
   int rowsDone() const { return done_; }
   bool Done() const { return done_ >= outH_; }
   // Makes up to `rows` more target rows from `in` (the same picture every call) into
-  // `out`, each row `outPitch` words apart.
-  void Run(std::span<const Color32> in, std::uint32_t* out, int outPitch, int rows);
+  // `out`, each row `outPitch` words apart; `out` holds the target's rows from
+  // `firstOutRow` (counted from the top) down, as a locked band of a texture does.
+  void Run(std::span<const Color32> in, std::uint32_t* out, int outPitch, int rows, int firstOutRow = 0);
   // All of it at once.
   void RunAll(std::span<const Color32> in, std::uint32_t* out, int outPitch) { Run(in, out, outPitch, outH_ - done_); }
 

@@ -23,7 +23,7 @@ struct SdlBackendOptions {
   bool vsync = true;
   bool hidden = false;  // make no visible window (tests, benchmarks)
   // What the renderer's copies of pictures not drawn lately may hold (SdlRenderer).
-  long long keptPictureBytes = 96LL << 20;
+  long long keptPictureBytes = 64LL << 20;
   std::string title = "Carfix";
 };
 

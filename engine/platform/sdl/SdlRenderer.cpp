@@ -1,7 +1,10 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <optional>
 #include <utility>
 
 #include "engine/core/Error.h"
@@ -187,19 +190,30 @@ SdlRenderer::Size SdlRenderer::Target(const Texture& texture, Size drawn) const 
           std::max(1, static_cast<int>(std::lround(static_cast<float>(own.h) * ratio)))};
 }
 
-bool SdlRenderer::Remake(GpuTexture& gpu, const Texture& texture, Size size) {
+SDL_Texture* SdlRenderer::MakeCopy(const Texture& texture, Size size) {
   SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.w, size.h);
   if (!made) {
     Log::Error("cannot make a " + std::to_string(size.w) + "x" + std::to_string(size.h) + " texture '" + texture.name +
                "': " + SDL_GetError());
-    return false;
+    return nullptr;
   }
   SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+  return made;
+}
+
+bool SdlRenderer::Remake(GpuTexture& gpu, const Texture& texture, Size size) {
+  SDL_Texture* made = MakeCopy(texture, size);
+  if (!made) return false;
+  Install(gpu, texture, made, size);
+  return true;
+}
+
+void SdlRenderer::Install(GpuTexture& gpu, const Texture& texture, SDL_Texture* made, Size size) {
   if (gpu.texture) SDL_DestroyTexture(gpu.texture);
   gpu.texture = made;
   gpu.size = size;
   gpu.resized = size != Size{texture.width(), texture.height()};
-  return true;
+  gpu.standIn = false;
 }
 
 SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
@@ -225,6 +239,8 @@ SdlRenderer::GpuTexture* SdlRenderer::Sync(const Texture& texture) {
     if (!Remake(gpu, texture, size)) return nullptr;
   }
   if (!gpu.texture) return nullptr;
+  // Wanted again (drawn, or got ready ahead): made at its size over the next frames.
+  if (gpu.standIn && !gpu.queued) Queue(texture.id(), gpu, Target(texture, {}));
   if (gpu.version == texture.version()) return &gpu;
   IntRect dirty = texture.TakeDirty();
   IntRect whole{0, 0, own.w, own.h};
@@ -477,6 +493,10 @@ void SdlRenderer::LearnDisplayScale(const DrawList& list) {
     float w = dw / (q.uv[1].x - q.uv[0].x) / static_cast<float>(q.texture->width());
     float h = dh / (q.uv[3].y - q.uv[0].y) / static_cast<float>(q.texture->height());
     if (std::abs(w - h) > 0.01f * w) continue;
+    // A plain square stretched over a square screen (a fade) is no picture at its
+    // scale: one colour, or blown up far past any art's size, it tells nothing.
+    if (w > kMostArtMagnification) continue;
+    if (auto known = textures_.find(q.texture->id()); known != textures_.end() && known->second.uniform) continue;
     best = dw * dh;
     scale = w * q.texture->scale;
   }
@@ -507,7 +527,7 @@ void SdlRenderer::TrackSizes() {
       gpu.wantedFrames = 1;
     }
     // Made before the display scale was known: at once; otherwise once it holds still.
-    if (gpu.provisional || gpu.wantedFrames >= kSteadyFrames) Queue(id, gpu, target);
+    if (gpu.provisional || gpu.standIn || gpu.wantedFrames >= kSteadyFrames) Queue(id, gpu, target);
   }
   drawnTextures_.clear();
 }
@@ -532,47 +552,67 @@ void SdlRenderer::ResizeWaiting() {
       // Gone, being painted, or at that size already: nothing to do.
       ++done;
       gpu.queued = false;
+      if (live) gpu.standIn = false;
       gpu.resize.reset();
-      std::vector<std::uint32_t>().swap(gpu.staging);
-      gpu.redecoded = false;
+      DropNext(gpu);
       if (live && Releasable(gpu, *gpu.source)) gpu.released = gpu.source->ReleasePixels() || gpu.released;
       continue;
     }
     const Texture& texture = *gpu.source;
     if (texture.released()) {
-      // A picture that lives only here is decoded again first, as a piece of work of
-      // its own (it may cost what a frame has).
-      if (worked) break;
-      texture.Decode();
-      gpu.redecoded = true;
-      break;
+      // A picture that lives only here is decoded again first, beside the frames (it
+      // would cost what a frame has); the resize starts once its pixels are back.
+      if (!gpu.decoding.valid())
+        gpu.decoding = std::async(std::launch::async, [source = texture.source()]() -> std::optional<Texture> {
+          try {
+            return source();
+          } catch (...) {
+            return std::nullopt;  // decoded again below, where the failure is told
+          }
+        });
+      if (gpu.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+      std::optional<Texture> decoded = gpu.decoding.get();
+      if (!decoded || !texture.Adopt(std::move(*decoded))) texture.Decode();
     }
     if (!gpu.resize || gpu.resize->width() != target.w || gpu.resize->height() != target.h) {
       gpu.resize = std::make_unique<PictureResize>(texture.width(), texture.height(), target.w, target.h);
-      gpu.staging.assign(static_cast<std::size_t>(target.w) * target.h, 0);
+      DropNext(gpu);
+      gpu.next = MakeCopy(texture, target);
     }
-    // A band of rows at a time, as long as the frame's budget lasts.
-    while (!gpu.resize->Done() && !(worked && spent())) {
-      gpu.resize->Run(texture.pixels(), gpu.staging.data(), target.w, 32);
+    // A band of rows at a time, as long as the frame's budget lasts, written straight
+    // into the new copy (the old one is drawn meanwhile).
+    bool failed = !gpu.next;
+    while (!failed && !gpu.resize->Done() && !(worked && spent())) {
+      int from = gpu.resize->rowsDone(), to = std::min(target.h, from + kBandRows);
+      SDL_Rect band{0, target.h - to, target.w, to - from};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(gpu.next, &band, &pixels, &pitch) != 0) {
+        Log::Error("cannot update texture '" + texture.name + "': " + SDL_GetError());
+        failed = true;
+        break;
+      }
+      gpu.resize->Run(texture.pixels(), static_cast<std::uint32_t*>(pixels), pitch / 4, kBandRows, band.y);
+      SDL_UnlockTexture(gpu.next);
       worked = true;
     }
-    if (!gpu.resize->Done()) break;
+    if (!failed && !gpu.resize->Done()) break;
     ++done;
     gpu.queued = false;
     gpu.resize.reset();
-    bool opaque = gpu.opaque, uniform = gpu.uniform;
-    if (Remake(gpu, texture, target)) {
-      SDL_UpdateTexture(gpu.texture, nullptr, gpu.staging.data(), target.w * 4);
-      uploadedPixels_ += static_cast<std::int64_t>(target.w) * target.h;
-      // The same pixels as before, at another size: what was known of them holds.
-      gpu.opaque = opaque;
-      gpu.uniform = uniform;
-      gpu.provisional = false;
-      gpu.wantedFrames = 0;
+    if (failed) {
+      DropNext(gpu);  // drawn as it is
+      continue;
     }
-    // Given back, not only emptied: assigning {} would keep its capacity.
-    std::vector<std::uint32_t>().swap(gpu.staging);
-    gpu.redecoded = false;
+    bool opaque = gpu.opaque, uniform = gpu.uniform;
+    Install(gpu, texture, gpu.next, target);
+    gpu.next = nullptr;
+    uploadedPixels_ += static_cast<std::int64_t>(target.w) * target.h;
+    // The same pixels as before, at another size: what was known of them holds.
+    gpu.opaque = opaque;
+    gpu.uniform = uniform;
+    gpu.provisional = false;
+    gpu.wantedFrames = 0;
     if (Releasable(gpu, texture)) gpu.released = texture.ReleasePixels() || gpu.released;
   }
   resizeQueue_.erase(resizeQueue_.begin(), resizeQueue_.begin() + static_cast<std::ptrdiff_t>(done));
@@ -585,7 +625,7 @@ std::int64_t SdlRenderer::textureBytes() const {
     for (SDL_Texture* turned : t.turned)
       if (turned) bytes += std::int64_t{4} * t.turnedSide * t.turnedSide;
     for (const GpuTexture::Sized& sized : t.sized) bytes += std::int64_t{4} * sized.size.w * sized.size.h;
-    bytes += static_cast<std::int64_t>(t.staging.capacity() * sizeof(std::uint32_t));
+    if (t.next && t.resize) bytes += std::int64_t{4} * t.resize->width() * t.resize->height();
   }
   return bytes;
 }
@@ -923,29 +963,65 @@ void SdlRenderer::Evict() {
     if (!gpu.sized.empty()) DropSized(gpu, ended ? frame_ + 1 : frame_ - kSizedKeepFrames);
     // A large picture that lives only here stays while it lives (decoding it again
     // would cost a frame); a small one goes as any other and is decoded again if drawn.
-    bool only = gpu.released && static_cast<long>(gpu.size.w) * gpu.size.h >= kReleaseFromPixels;
+    // (By the picture's own size: a stand-in is smaller.)
+    bool only = !ended && gpu.released && static_cast<long>(gpu.source->width()) * gpu.source->height() >= kReleaseFromPixels;
     bool recent = frame_ - gpu.lastFrame <= kEvictAfterFrames;
     if (!ended && (only || recent)) {
       if (gpu.texture) held += std::int64_t{4} * gpu.size.w * gpu.size.h;
-      if (only && !recent && !gpu.queued) idle.emplace_back(gpu.lastFrame, it->first);
+      if (only && !recent && !gpu.queued && !gpu.standIn) idle.emplace_back(gpu.lastFrame, it->first);
       ++it;
       continue;
     }
     Drop(it->second);
     it = textures_.erase(it);
   }
-  if (held <= keptBytes_ || idle.empty()) return;
-  std::sort(idle.begin(), idle.end());
-  for (auto [last, id] : idle) {
-    if (held <= keptBytes_) break;
-    auto it = textures_.find(id);
-    held -= std::int64_t{4} * it->second.size.w * it->second.size.h;
+  // One stand-in a frame (making one costs a few milliseconds), and none in a frame
+  // that brought in a quarter screen of pixels or more (a page coming in has its own
+  // work): the budget is met over the frames after, where nothing else happens.
+  if (held <= keptBytes_ || idle.empty() || uploadedPixels_ * 4 >= static_cast<std::int64_t>(output_.w) * output_.h) return;
+  auto oldest = std::min_element(idle.begin(), idle.end());
+  auto it = textures_.find(oldest->second);
+  if (!StandIn(it->second)) {
     Drop(it->second);
     textures_.erase(it);
   }
 }
 
+bool SdlRenderer::StandIn(GpuTexture& gpu) {
+  if (!gpu.texture || !SDL_RenderTargetSupported(renderer_)) return false;
+  Size half{std::max(1, gpu.size.w / 2), std::max(1, gpu.size.h / 2)};
+  SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, half.w, half.h);
+  if (!made) return false;
+  // Drawn by the renderer from the copy it has (the picture's own pixels are gone),
+  // alpha and all, into the smaller one, between frames.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  bool copied = SDL_SetRenderTarget(renderer_, made) == 0;
+  SDL_SetTextureBlendMode(gpu.texture, SDL_BLENDMODE_NONE);
+  copied = copied && SDL_RenderCopy(renderer_, gpu.texture, nullptr, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  if (!copied) {
+    SDL_DestroyTexture(made);
+    return false;
+  }
+  SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+  DropTurned(gpu);
+  DropSized(gpu, frame_ + 1);
+  SDL_DestroyTexture(gpu.texture);
+  gpu.texture = made;
+  gpu.size = half;
+  gpu.resized = true;
+  gpu.standIn = true;
+  gpu.wantedFrames = 0;
+  return true;
+}
+
+void SdlRenderer::DropNext(GpuTexture& gpu) {
+  if (gpu.next) SDL_DestroyTexture(gpu.next);
+  gpu.next = nullptr;
+}
+
 void SdlRenderer::Drop(GpuTexture& gpu) {
+  DropNext(gpu);
   DropTurned(gpu);
   DropSized(gpu, frame_ + 1);
   if (gpu.texture) SDL_DestroyTexture(gpu.texture);

@@ -27,7 +27,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,6 +55,7 @@ class SdlRenderer final {
   static constexpr int kSteadyFrames = 30;
   // Time a frame spends making pictures at a new size (a band of rows at least, if any wait).
   static constexpr double kResizeBudgetSeconds = 0.002;
+  static constexpr int kBandRows = 32;
   // Pictures up to this many pixels are resized at once when first uploaded; larger
   // ones go up at their own size and are resized over the next frames.
   static constexpr long kResizeAtOnceBelow = 96 * 1024;
@@ -63,13 +66,17 @@ class SdlRenderer final {
   static constexpr long kSizedKeepFrames = 60;
   // At most this many are made a frame (the others are drawn scaled meanwhile).
   static constexpr int kSizedPerFrame = 4;
+  // Screen pixels per picture pixel past which a picture tells no display scale (art
+  // is drawn at most twice its size, 1280x720's on a 2560x1440 screen).
+  static constexpr float kMostArtMagnification = 4;
   // Within this of a scale the art was made for, pictures are drawn as they are.
   static constexpr float kScaleTolerance = 0.004f;
 
   // The copies here stay within `keptBytes` where they can: past it, large pictures
-  // kept for their lifetime but not drawn for kEvictAfterFrames give theirs back, the
-  // longest undrawn first (at 1080p all of a sitting's pictures fit in 96 MiB; at larger
-  // screens the pages left long ago go, and are decoded again when shown again).
+  // kept for their lifetime but not drawn for kEvictAfterFrames keep a stand-in a
+  // quarter their size instead, the longest undrawn first. Drawn again, such a picture
+  // shows from its stand-in at once (softer) while it is decoded and made at its size
+  // over the next frames, rather than costing a frame of decoding when its page comes back.
   SdlRenderer(SDL_Renderer* renderer, FontFiles fonts, std::int64_t keptBytes);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
@@ -112,6 +119,7 @@ class SdlRenderer final {
     bool resized = false;             // size differs from the picture's
     bool changing = false;            // written after its first upload: kept at its own size
     bool provisional = false;         // made before the display scale was known
+    bool standIn = false;             // a smaller copy kept past the budget: made again once drawn
     const Texture* source = nullptr;  // as last seen (valid while `alive` is)
     std::uint64_t version = 0;
     long lastFrame = 0;
@@ -133,11 +141,11 @@ class SdlRenderer final {
     std::vector<std::pair<Size, int>> drawnAt;
     Size wanted;  // the size it has been drawn at, steadily for `wantedFrames`
     int wantedFrames = 0;
-    bool queued = false;     // waits in resizeQueue_
-    bool redecoded = false;  // decoded again to be resized
-    // The resize under way, a band of rows a frame, into `staging` (its ARGB words).
+    bool queued = false;                           // waits in resizeQueue_
+    std::future<std::optional<Texture>> decoding;  // its pixels being decoded again, to be resized
+    // The resize under way, a band of rows a frame, into `next` (at `wanted`).
     std::unique_ptr<PictureResize> resize;
-    std::vector<std::uint32_t> staging;
+    SDL_Texture* next = nullptr;
     // A small resized picture drawn at changing sizes (a growing puff of smoke): copies
     // at each whole-pixel size, the least recently drawn given back past kSizedCopies.
     struct Sized {
@@ -184,6 +192,11 @@ class SdlRenderer final {
   void Upload(GpuTexture& gpu, const Texture& texture, IntRect region, bool whole);
   // Makes the copy here at `size` (the picture's own, or resized from its pixels).
   bool Remake(GpuTexture& gpu, const Texture& texture, Size size);
+  // A copy of `size` made for the picture (null, the failure logged, when it cannot be),
+  // and a made copy put in place of the picture's.
+  SDL_Texture* MakeCopy(const Texture& texture, Size size);
+  void Install(GpuTexture& gpu, const Texture& texture, SDL_Texture* made, Size size);
+  void DropNext(GpuTexture& gpu);
   // The size a picture's copy should have when drawn at `drawn` (its own where the
   // art was made for the display scale); `drawn` empty: at the display scale.
   Size Target(const Texture& texture, Size drawn) const;
@@ -209,6 +222,9 @@ class SdlRenderer final {
   static void DropTurned(GpuTexture& gpu);
   // Gives back every copy of the picture here.
   void Drop(GpuTexture& gpu);
+  // Puts a copy half as wide and high in place of the picture's, made from it; false
+  // (nothing changed) when it cannot be made.
+  bool StandIn(GpuTexture& gpu);
   // Gives back the sized copies last drawn before that frame.
   void DropSized(GpuTexture& gpu, long drawnBefore);
   // The picture's copy at `size` (made now if need be), or null.

@@ -563,24 +563,31 @@ TEST_F(SdlRenderTest, PicturesAreResizedToTheSizeTheyShowAtOtherScales) {
 // and below it (one row of the picture stretched over many): those bands tell no size
 // the picture shows at, however many there are; the picture itself does.
 TEST_F(SdlRenderTest, EdgeBandsDrawnOutOfAPictureDoNotSetTheSizeOfItsCopy) {
-  Texture big(512, 300, [] {  // its left half red, the right blue
+  Texture big(512, 300, [] {  // its left half red, the right blue, its top rows green
     Texture t(512, 300, Color32{0, 0, 255, 255});
     for (int x = 0; x < 256; ++x)
       for (int y = 0; y < 300; ++y) t.SetPixel32(x, y, Color32{255, 0, 0, 255});
+    for (int x = 0; x < 512; ++x)
+      for (int y = 296; y < 300; ++y) t.SetPixel32(x, y, Color32{0, 255, 0, 255});
     return t;
   });
   DrawList l = List();
-  l.Quad(RectQuad({0, 60}, {384, 285}, kWhite, &big));  // at 0.75
-  for (float y0 : {0.0f, 285.0f}) {                     // each band a single row of the picture, 60 pixels high
-    DrawQuad band = RectQuad({0, y0}, {384, y0 + 60}, kWhite, &big);
+  l.Quad(RectQuad({0, 40}, {256, 190}, kWhite, &big));  // at 0.5
+  for (float y0 : {0.0f, 190.0f}) {                     // each band a single row of the picture, 40 pixels high
+    DrawQuad band = RectQuad({0, y0}, {256, y0 + 40}, kWhite, &big);
     float v = y0 == 0 ? 0 : 1 - 1.0f / 300;
     band.uv[0].y = band.uv[1].y = v;
     band.uv[2].y = band.uv[3].y = v + 1.0f / 300;
     l.Quad(band);
   }
-  for (int i = 0; i < 45 && (i < 35 || backend.waitingResizes() > 0); ++i) Show(l);
+  FrameImage img;
+  for (int i = 0; i < 45 && (i < 35 || backend.waitingResizes() > 0); ++i) img = Show(l);
   EXPECT_EQ(backend.waitingResizes(), 0u);
-  EXPECT_LE(backend.textureBytes(), 4 * 384 * 225) << "a copy at the size the picture shows, not one a band implies";
+  EXPECT_LE(backend.textureBytes(), 4 * 256 * 150) << "a copy at the size the picture shows, not one a band implies";
+  // A row of the picture is less than a row of its smaller copy: the bands still show it.
+  Expect(img, {{50, 20, kGreen, "the band above: the top row drawn out"},
+               {200, 210, kBlue, "the band below: the bottom row drawn out"},
+               {50, 100, kRed, "the picture"}});
 }
 
 // A fade (a plain little square stretched evenly over a square screen) is the largest

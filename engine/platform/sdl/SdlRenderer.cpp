@@ -464,6 +464,23 @@ void SdlRenderer::AddPiece(SDL_Texture* texture, GpuTexture* gpu, SDL_BlendMode 
   pieces_.push_back(p);
 }
 
+void SdlRenderer::WholePixelAtLeast(glm::vec2 uv[4], const GpuTexture& gpu) {
+  // Each axis of an upright quad's texture coordinates: widened about its middle to
+  // one pixel of the copy where it spans less, kept inside the picture.
+  if (!UprightUv(uv)) return;
+  auto widen = [](float& lo, float& hi, int pixels) {
+    float least = 1.0f / static_cast<float>(std::max(pixels, 1));
+    if (hi - lo >= least) return;
+    float mid = std::clamp((lo + hi) / 2, least / 2, 1 - least / 2);
+    lo = mid - least / 2;
+    hi = mid + least / 2;
+  };
+  float u0 = uv[0].x, u1 = uv[1].x, v0 = uv[0].y, v1 = uv[3].y;
+  widen(u0, u1, gpu.size.w);
+  widen(v0, v1, gpu.size.h);
+  uv[0] = {u0, v0}, uv[1] = {u1, v0}, uv[2] = {u1, v1}, uv[3] = {u0, v1};
+}
+
 bool SdlRenderer::ShowsEvenly(const Texture& texture, const DrawQuad& q, Size& at) const {
   float w = (q.corners[1].x - q.corners[0].x) / (q.uv[1].x - q.uv[0].x);
   float h = (q.corners[3].y - q.corners[0].y) / (q.uv[3].y - q.uv[0].y);
@@ -871,6 +888,14 @@ void SdlRenderer::Draw(const DrawList& list) {
         }
         if (AddTurned(*gpu, *q.texture, q)) break;
         bool opaque = gpu->opaque && opaqueColour;
+        if (gpu->size != Size{q.texture->width(), q.texture->height()}) {
+          // A picture's edge row drawn out over a band spans one of its own pixels; of
+          // a smaller copy that is less than a pixel, which SDL takes as none at all.
+          glm::vec2 uv[4] = {q.uv[0], q.uv[1], q.uv[2], q.uv[3]};
+          WholePixelAtLeast(uv, *gpu);
+          AddPiece(gpu->texture, gpu, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, q.corners, uv, q.color);
+          break;
+        }
         AddPiece(gpu->texture, gpu, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, q.corners, q.uv, q.color);
         break;
       }

@@ -203,6 +203,7 @@ class SdlRenderer final {
   // Whether the quad shows the picture evenly scaled at a size worth a copy, and that
   // size (of the whole picture) in `at`.
   bool ShowsEvenly(const Texture& texture, const DrawQuad& q, Size& at) const;
+  static void WholePixelAtLeast(glm::vec2 uv[4], const GpuTexture& gpu);
   void LearnDisplayScale(const DrawList& list);
   void TrackSizes();
   void ResizeWaiting();
